@@ -1,0 +1,28 @@
+#pragma once
+// What the action dialogs (encrypt, decrypt, scramble) reach in the main window.
+
+#include <string>
+
+class QWidget;
+
+namespace kelvane {
+
+class TextEditor;
+class lblEncDec;
+
+class DocumentSurface {
+public:
+    virtual ~DocumentSurface() = default;
+    /// The editor Text1, which holds the document.
+    virtual TextEditor& editor() = 0;
+    /// The scratch buffer Text2.
+    virtual std::string& scratch() = 0;
+    /// The progress window, created at its first use and never destroyed.
+    virtual lblEncDec& progressWindow() = 0;
+    /// While busy the editor is read-only and the menus are disabled.
+    virtual void setBusy(bool busy) = 0;
+    /// The main window, as parent of message boxes.
+    virtual QWidget* window() = 0;
+};
+
+} // namespace kelvane

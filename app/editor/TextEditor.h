@@ -1,0 +1,90 @@
+#pragma once
+// The document editor: a byte buffer shown in a fixed-pitch font, wrapped at the right edge.
+// It holds any bytes exactly; CR LF shows as a line break, every other control code as one cell
+// with its control picture, codes 128 to 255 through the program's code page, a tab up to the
+// next multiple of eight cells. Only the rows on screen are laid out, so every operation costs
+// the same on a small and on a very large document.
+
+#include <QAbstractScrollArea>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+class TextEditor : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TextEditor(QWidget* parent = nullptr);
+    ~TextEditor() override;
+
+    /// The content, byte for byte.
+    std::string text() const;
+    /// The content as one contiguous view, valid until the next change. Cheap after the first call.
+    std::string_view textView();
+    std::size_t size() const;
+
+    /// Replaces the whole content as one undoable step and emits changed().
+    void setText(std::string text);
+    /// Forgets every undo and redo step (New and Open).
+    void clearUndoHistory();
+    bool isUndoAvailable() const;
+    bool isRedoAvailable() const;
+
+    /// While read-only the user cannot change the content; setText still works.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+
+    /// Caret and selection as byte offsets; the anchor is where a selection started.
+    std::size_t cursorPosition() const;
+    std::size_t anchorPosition() const;
+    void setCursorPosition(std::size_t position, bool keepAnchor = false);
+    bool hasSelection() const;
+    std::string selectedText() const;
+
+    /// Finds `needle` (bytes) from the caret, forwards or backwards, wrapping at the ends, and
+    /// selects it. False, with nothing changed, when it does not occur.
+    bool find(std::string_view needle, bool backward, bool caseSensitive);
+
+public Q_SLOTS:
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelection();
+    void selectAll();
+
+Q_SIGNALS:
+    /// Every change of the content: typing, deleting, pasting, undo, redo, setText.
+    void changed();
+    void undoAvailable(bool available);
+    void redoAvailable(bool available);
+    void selectionChanged();
+    /// A note for the status line, e.g. that pasted characters were replaced by '?'.
+    void notice(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace kelvane

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# One entry point for people and CI:
+#   ./build.sh run     install what is missing, build, start the editor
+#   ./build.sh test    install what is missing, build, run every test (also under sanitizers)
+#   ./build.sh bench   build the benchmarks in release mode and run them
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc)
+
+configure() { # dir, extra cmake args...
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+cmd=${1:-}
+case "$cmd" in
+run)
+    bash scripts/setup.sh
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build -j "$jobs"
+    shift
+    exec ./build/app/kelvane "$@"
+    ;;
+test)
+    bash scripts/setup.sh
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build -j "$jobs"
+    (cd build && ctest --output-on-failure -j "$jobs")
+    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKELVANE_SANITIZE=ON -DKELVANE_BENCH=OFF
+    cmake --build build-asan -j "$jobs"
+    (cd build-asan && ctest --output-on-failure -j "$jobs")
+    ;;
+bench)
+    bash scripts/setup.sh
+    configure build-release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-release -j "$jobs"
+    shift
+    exec bash bench/run-all.sh build-release "$@"
+    ;;
+*)
+    echo "usage: ./build.sh run|test|bench" >&2
+    exit 2
+    ;;
+esac

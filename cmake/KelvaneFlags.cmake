@@ -1,0 +1,14 @@
+# One INTERFACE target carries the flags every Kelvane target shares.
+add_library(kelvane_flags INTERFACE)
+target_compile_options(kelvane_flags INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(kelvane_flags INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_KEYWORDS)
+if(KELVANE_SANITIZE)
+    target_compile_options(kelvane_flags INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(kelvane_flags INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,51 @@
+#pragma once
+// The one failure type of the engine. Every front end catches it and words it its own way;
+// message() gives the form the window shows: the operation's first line, CR LF, the description.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+enum class Operation { Encrypting, Compressing, Decrypting, Decompressing, Scrambling };
+
+/// The fixed first line of a failure message: "Error while Encrypting. ", "Error while Compressing. ",
+/// "Error while Decrypting.", "Error while Decompressing.", "Error while Scrambling. "
+/// (the trailing blanks are part of the texts).
+std::string_view first_line(Operation op);
+
+/// What went wrong, by class, so that a front end can choose its exit code or wording.
+enum class Failure {
+    Mismatch,    ///< the text does not decode: wrong password, key size or packing, or damaged
+    NotDigits,   ///< packing was given a character that is not a decimal digit
+    TooShort,    ///< the text ends before its header does
+    Ambiguous,   ///< detection found more than one choice under which the text decodes
+    Arithmetic,  ///< an overflow or other arithmetic failure of the cipher's steps
+    Resource,    ///< memory exhausted or a similar failure of the machine
+};
+
+class EngineError : public std::runtime_error {
+public:
+    EngineError(Operation op, Failure failure, std::string description,
+                std::optional<std::uint64_t> position = std::nullopt);
+
+    Operation operation() const noexcept { return op_; }
+    Failure failure() const noexcept { return failure_; }
+    /// The description alone, without the first line.
+    const std::string& description() const noexcept { return description_; }
+    /// 1-based position in the input of the first bad character or group, where one is known.
+    std::optional<std::uint64_t> position() const noexcept { return position_; }
+    /// first_line(operation()) + "\r\n" + description().
+    std::string message() const;
+
+private:
+    Operation op_;
+    Failure failure_;
+    std::string description_;
+    std::optional<std::uint64_t> position_;
+};
+
+} // namespace kelvane

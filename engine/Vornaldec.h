@@ -1,0 +1,97 @@
+#pragma once
+// The decrypting half of the Vornal cipher: key unwrapping, deciphering, unpacking, detection of
+// the key size and packing, and the procedures that apply them to a document.
+//
+// Decryption is strict: with the right password, key size and packing every group decodes
+// exactly, so any inexact step (an unwrapped key not of a raw key's shape, an odd group, a
+// quotient that is not whole, a code outside 0 to 255, a group that is not eight digits) is a
+// failure, EngineError(Decrypting, Mismatch) naming the position of the first bad group. No text
+// is ever produced from a mismatched key.
+
+#include "DocumentHost.h"
+#include "EngineError.h"
+#include "KeySizes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvane::Vornaldec {
+
+/// Unwraps a wrapped key: one key character per group of four digits (a last group may be
+/// shorter). The password is used as effective_password(password, fallback). Empty gives empty.
+/// Throws EngineError(Decrypting) on a group that is not a number, a code outside 0 to 255,
+/// an overflow, or (strict) a result that is not a raw key of wrapped.size()/4 characters.
+std::string unwrap_key(std::string_view wrapped, std::string_view password,
+                       std::string_view fallback);
+
+/// Appends one character per group of eight digits of `body` to `out`. Throws
+/// EngineError(Decrypting) at the first bad group; `out` then holds the runs appended so far.
+/// An empty body appends nothing, whatever the keys.
+void decipher_text(std::string_view body, std::string_view key1, std::string_view key2,
+                   std::string& out);
+
+/// The digit text of a packed text: code 8 followed by 7 gives "0", every other character the
+/// decimal text of its code. Accepts any text; empty gives empty.
+std::string unpack(std::string_view packed);
+
+/// Whole-text strict decryption. Throws EngineError(Decrypting, TooShort) when the text is shorter
+/// than the header, EngineError(Decrypting, Mismatch) as above.
+std::string decrypt_text(std::string_view cipher, const KeySize& size, std::string_view password,
+                         std::string_view fallback, bool packed);
+
+struct Choice {
+    KeySize size;
+    bool packed;
+    friend bool operator==(const Choice&, const Choice&) = default;
+};
+
+/// The choices of key size and packing under which `text` decodes strictly with this password,
+/// smallest size first, unpacked before packed. Checks the header and a few groups of each
+/// choice, then the whole text for those that pass. When `complete` is false, `text` is only the
+/// beginning of a longer text: a header or group cut off by its end is not held against a choice.
+std::vector<Choice> detect(std::string_view text, std::string_view password,
+                           std::string_view fallback, bool complete = true);
+
+/// Streaming unpacker: the same output as unpack() over the concatenated input.
+class Unpacker {
+public:
+    void update(std::string_view packed, std::string& out);
+    void finish(std::string& out);
+
+private:
+    bool pending_eight_ = false;
+};
+
+/// Streaming strict decryption in bounded memory: the same output as decrypt_text over the
+/// concatenated input, produced as the input arrives. A failure can surface in any update() or
+/// in finish() (a text that ends inside its header or inside a group).
+class Decryptor {
+public:
+    Decryptor(const KeySize& size, std::string_view password, std::string_view fallback,
+              bool packed);
+    ~Decryptor();
+    Decryptor(const Decryptor&) = delete;
+    Decryptor& operator=(const Decryptor&) = delete;
+
+    void update(std::string_view cipher, std::string& out);
+    void finish(std::string& out);
+
+private:
+    struct State;
+    State* state_;
+};
+
+/// Decrypt (the window's driver): unpacks when host.ticked(), unwraps the keys with
+/// host.password(), deciphers, and replaces the document once with the plain text. When the text
+/// does not decode, asks host.offer_choice for a choice that detect() finds, and decrypts that
+/// way on yes. Otherwise reports the failure (saying that the password, key size or compression
+/// choice does not match, or the text is damaged) and leaves the document as it was.
+/// Returns true when it replaced the document.
+bool decrypt_document(DocumentHost& host, int n);
+
+/// Unpacks the document and replaces it once; on failure reports "Error while Decompressing."
+/// and leaves the document as it was. Returns true when it replaced it.
+bool unpack_digits(DocumentHost& host);
+
+} // namespace kelvane::Vornaldec
