@@ -1,0 +1,118 @@
+#include "QtToolkit.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace kelvane {
+
+namespace {
+
+QMessageBox::StandardButton standardButton(Toolkit::Button button)
+{
+    switch (button) {
+    case Toolkit::Button::Ok:
+        return QMessageBox::Ok;
+    case Toolkit::Button::Yes:
+        return QMessageBox::Yes;
+    case Toolkit::Button::No:
+        return QMessageBox::No;
+    case Toolkit::Button::Cancel:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+Toolkit::Button toolkitButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return Toolkit::Button::Yes;
+    case QMessageBox::No:
+        return Toolkit::Button::No;
+    case QMessageBox::Cancel:
+        return Toolkit::Button::Cancel;
+    default:
+        return Toolkit::Button::Ok;
+    }
+}
+
+QFileDialog::Options fileDialogOptions(const Toolkit::FileRequest& request)
+{
+    QFileDialog::Options options;
+    if (!request.confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
+    return options;
+}
+
+std::optional<QString> chosen(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+Toolkit::Button QtToolkit::message(QWidget* parent, const MessageRequest& request)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setWindowTitle(request.title);
+    // The program words its messages with CR LF between lines; a label wants LF alone.
+    box.setText(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setTextFormat(Qt::PlainText);
+
+    QList<Button> buttons;
+    switch (request.buttons) {
+    case Buttons::Ok:
+        buttons = {Button::Ok};
+        break;
+    case Buttons::YesNo:
+        buttons = {Button::Yes, Button::No};
+        break;
+    case Buttons::YesNoCancel:
+        buttons = {Button::Yes, Button::No, Button::Cancel};
+        break;
+    }
+    for (Button b : buttons)
+        box.addButton(standardButton(b));
+    box.setDefaultButton(standardButton(
+        buttons.contains(request.defaultButton) ? request.defaultButton : buttons.first()));
+    box.setEscapeButton(box.button(standardButton(buttons.last())));
+
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return buttons.last();
+    return toolkitButton(box.standardButton(clicked));
+}
+
+std::optional<QString> QtToolkit::openFileName(QWidget* parent, const FileRequest& request)
+{
+    return chosen(QFileDialog::getOpenFileName(parent, request.title, request.initialPath,
+                                               request.filters.join(QStringLiteral(";;")), nullptr,
+                                               fileDialogOptions(request)));
+}
+
+std::optional<QString> QtToolkit::saveFileName(QWidget* parent, const FileRequest& request)
+{
+    return chosen(QFileDialog::getSaveFileName(parent, request.title, request.initialPath,
+                                               request.filters.join(QStringLiteral(";;")), nullptr,
+                                               fileDialogOptions(request)));
+}
+
+bool QtToolkit::openInViewer(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtToolkit::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace kelvane

@@ -1,0 +1,17 @@
+#pragma once
+// The toolkit seam over Qt's message boxes, file dialogs and desktop services.
+
+#include "Toolkit.h"
+
+namespace kelvane {
+
+class QtToolkit : public Toolkit {
+public:
+    Button message(QWidget* parent, const MessageRequest& request) override;
+    std::optional<QString> openFileName(QWidget* parent, const FileRequest& request) override;
+    std::optional<QString> saveFileName(QWidget* parent, const FileRequest& request) override;
+    bool openInViewer(const QString& path) override;
+    void processEvents() override;
+};
+
+} // namespace kelvane
