@@ -1,0 +1,76 @@
+#include "ActionDialog.h"
+
+#include "DocumentSurface.h"
+#include "Layout.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace kelvane {
+
+QFont verdana(qreal points, bool bold)
+{
+    return layout::font(QStringLiteral("Verdana"), points, bold, layout::Fallback::Sans);
+}
+
+ActionDialog::ActionDialog(DocumentSurface& surface, QWidget* parent, const QString& caption,
+                           int width, int height)
+    : QDialog(parent ? parent : surface.window(),
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      surface_(surface)
+{
+    setWindowTitle(caption);
+    setSizeGripEnabled(false);
+    setFixedSize(layout::twipsToPixelsX(this, width), layout::twipsToPixelsY(this, height));
+}
+
+void ActionDialog::reject() {}
+
+void ActionDialog::place(QWidget* widget, const QString& name, int left, int top, int width,
+                         int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(layout::twipsRect(this, left, top, width, height));
+}
+
+QPushButton* ActionDialog::addButton(const QString& name, const QString& caption, int left, int top,
+                                     int width, int height)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    place(button, name, left, top, width, height);
+    return button;
+}
+
+void ActionDialog::setTabChain(const QList<QWidget*>& widgets)
+{
+    for (qsizetype i = 1; i < widgets.size(); ++i)
+        setTabOrder(widgets[i - 1], widgets[i]);
+}
+
+void ActionDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void ActionDialog::closeEvent(QCloseEvent* event)
+{
+    // Ends a running exec() like a button does, then goes away once control is back in the
+    // main window's event loop.
+    done(QDialog::Rejected);
+    deleteLater();
+    event->accept();
+}
+
+} // namespace kelvane

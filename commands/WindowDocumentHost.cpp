@@ -1,0 +1,109 @@
+#include "WindowDocumentHost.h"
+
+#include "DocumentSurface.h"
+#include "lblEncDec.h"
+#include "PasswordBox.h"
+#include "QtCodePage.h"
+#include "Settings.h"
+#include "TextEditor.h"
+#include "Toolkit.h"
+
+#include <QAbstractButton>
+
+namespace kelvane {
+namespace {
+
+QString fromView(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+WindowDocumentHost::WindowDocumentHost(DocumentSurface& surface, Dialog dialog)
+    : surface_(surface), password_(dialog.password), tick_(dialog.tick),
+      moveChoice_(std::move(dialog.moveChoice))
+{
+    sinceEvents_.start();
+}
+
+WindowDocumentHost::WindowDocumentHost(DocumentSurface& surface)
+    : WindowDocumentHost(surface, Dialog{})
+{
+}
+
+std::string_view WindowDocumentHost::document()
+{
+    return surface_.editor().textView();
+}
+
+void WindowDocumentHost::replace_document(std::string text)
+{
+    surface_.editor().setText(std::move(text));
+}
+
+std::string& WindowDocumentHost::scratch()
+{
+    return surface_.scratch();
+}
+
+std::string WindowDocumentHost::password()
+{
+    return password_ ? password_->bytes() : std::string();
+}
+
+std::string WindowDocumentHost::fallback_password()
+{
+    if (!fallback_) {
+        FallbackPassword setting = readFallbackPassword();
+        // A broken setting is worth one note per run, not one per command.
+        static bool problemShown = false;
+        if (!setting.problem.isEmpty() && !problemShown) {
+            problemShown = true;
+            Toolkit::instance().message(surface_.window(),
+                                        {setting.problem, QStringLiteral("Kelvane")});
+        }
+        fallback_ = std::move(setting.bytes);
+    }
+    return *fallback_;
+}
+
+bool WindowDocumentHost::ticked()
+{
+    return tick_ && tick_->isChecked();
+}
+
+void WindowDocumentHost::report_failure(const EngineError& error)
+{
+    const QString title = error.operation() == Operation::Scrambling
+                              ? QStringLiteral("Scrambling - Error")
+                              : QStringLiteral("Vornal - Error");
+    Toolkit::instance().message(surface_.window(), {toQString(error.message()), title});
+}
+
+void WindowDocumentHost::process_events(std::uint64_t done, std::uint64_t total)
+{
+    if (sinceEvents_.elapsed() < eventInterval)
+        return;
+    surface_.progressWindow().setProgress(qint64(done), qint64(total));
+    Toolkit::instance().processEvents();
+    sinceEvents_.restart();
+}
+
+bool WindowDocumentHost::offer_choice(const KeySize& size, bool packed)
+{
+    QString text = QStringLiteral("This text was encrypted with ") + fromView(size.caption);
+    if (packed)
+        text += QStringLiteral(", compressed");
+    text += QStringLiteral(". Decrypt it that way?");
+    const Toolkit::Button answer = Toolkit::instance().message(
+        surface_.window(),
+        {text, QStringLiteral("Kelvane"), Toolkit::Buttons::YesNo, Toolkit::Button::Yes});
+    if (answer != Toolkit::Button::Yes)
+        return false;
+    if (moveChoice_)
+        moveChoice_(size, packed);
+    return true;
+}
+
+} // namespace kelvane
