@@ -80,6 +80,7 @@ public:
 private:
     struct State;
     State* state_;
+    friend std::vector<Choice> detect(std::string_view, std::string_view, std::string_view, bool);
 };
 
 /// Decrypt (the window's driver): unpacks when host.ticked(), unwraps the keys with

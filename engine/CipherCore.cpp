@@ -1,0 +1,282 @@
+#include "CipherCore.h"
+
+#include "Secrets.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+namespace kelvane::detail {
+namespace {
+
+// Periods up to this many indexes get a full table (8 bytes per code and index: 2 MiB at most).
+constexpr std::size_t max_table_period = 1024;
+
+int code_at(std::string_view key, std::uint64_t index)
+{
+    return static_cast<unsigned char>(key[index % key.size()]);
+}
+
+// K1, K2, K3 of the character with this index.
+void key_codes(std::string_view key1, std::string_view key2, std::uint64_t index, int& k1, int& k2,
+               int& k3)
+{
+    k1 = code_at(key1, index);
+    const std::uint64_t p2 = index % key2.size();
+    k2 = static_cast<unsigned char>(key2[p2]);
+    k3 = static_cast<unsigned char>(key2[p2 + 1 == key2.size() ? 0 : p2 + 1]);
+}
+
+void write8(char* dest, long value)
+{
+    for (int i = 7; i >= 0; --i) {
+        dest[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+} // namespace
+
+double round_half_even(double value)
+{
+    const double lower = std::floor(value);
+    const double diff = value - lower;
+    if (diff < 0.5)
+        return lower;
+    if (diff > 0.5)
+        return lower + 1;
+    return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+int checked16(long value, Operation op)
+{
+    if (value < std::numeric_limits<std::int16_t>::min() ||
+        value > std::numeric_limits<std::int16_t>::max())
+        throw EngineError(op, Failure::Arithmetic, "Overflow in a 16-bit step of the cipher.");
+    return static_cast<int>(value);
+}
+
+long cipher_s(int k1, int code, Operation op)
+{
+    return long{checked16(19L * k1, op)} - checked16(long{code} + 499, op) + 1001;
+}
+
+long cipher_t(int k2, int k3, Operation op)
+{
+    return long{checked16(27L * k2, op)} - checked16(long{k3} + 231, op) + 1083;
+}
+
+std::size_t raw_key_break(std::string_view key, bool complete)
+{
+    const auto nonzero = [](char c) { return c >= '1' && c <= '9'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        bool ok = false;
+        switch (i % 4) {
+        case 0:
+            ok = c == '-' || nonzero(c);
+            break;
+        case 1:
+            ok = key[i - 1] == '-' ? nonzero(c) : digit(c);
+            break;
+        default:
+            ok = digit(c);
+        }
+        if (!ok)
+            return i;
+    }
+    if (complete && key.size() % 4 != 0)
+        return key.size();
+    return std::string_view::npos;
+}
+
+EncodeTable::EncodeTable(std::string_view key1, std::string_view key2) : key1_(key1), key2_(key2)
+{
+    const std::size_t period = std::lcm(key1.size(), key2.size());
+    if (period > max_table_period)
+        return;
+    period_ = period;
+    table_.resize(period * 256 * 8);
+    char* out = table_.data();
+    for (std::size_t index = 0; index < period; ++index) {
+        int k1, k2, k3;
+        key_codes(key1_, key2_, index, k1, k2, k3);
+        const long t = cipher_t(k2, k3, Operation::Encrypting);
+        for (int code = 0; code < 256; ++code, out += 8)
+            write8(out, 2 * cipher_s(k1, code, Operation::Encrypting) * t + 10000000);
+    }
+}
+
+EncodeTable::~EncodeTable()
+{
+    wipe(table_);
+    wipe(key1_);
+    wipe(key2_);
+}
+
+void EncodeTable::encode(std::string_view plain, std::uint64_t index, char* dest) const
+{
+    if (period_ == 0) {
+        for (const char ch : plain) {
+            int k1, k2, k3;
+            key_codes(key1_, key2_, index++, k1, k2, k3);
+            const long s = cipher_s(k1, static_cast<unsigned char>(ch), Operation::Encrypting);
+            write8(dest, 2 * s * cipher_t(k2, k3, Operation::Encrypting) + 10000000);
+            dest += 8;
+        }
+        return;
+    }
+    std::size_t pos = index % period_;
+    const char* row = table_.data() + pos * 256 * 8;
+    for (const char ch : plain) {
+        std::memcpy(dest, row + static_cast<std::size_t>(static_cast<unsigned char>(ch)) * 8, 8);
+        dest += 8;
+        row += 256 * 8;
+        if (++pos == period_) {
+            pos = 0;
+            row = table_.data();
+        }
+    }
+}
+
+DecodeTable::DecodeTable(std::string_view key1, std::string_view key2) : key1_(key1), key2_(key2)
+{
+    const std::size_t period = std::lcm(key1.size(), key2.size());
+    if (period > max_table_period)
+        return;
+    entries_.reserve(period);
+    for (std::size_t index = 0; index < period; ++index)
+        entries_.push_back(entry_at(index));
+}
+
+DecodeTable::~DecodeTable()
+{
+    wipe(entries_);
+    wipe(key1_);
+    wipe(key2_);
+}
+
+DecodeTable::Entry DecodeTable::entry_at(std::uint64_t index) const
+{
+    int k1, k2, k3;
+    key_codes(key1_, key2_, index, k1, k2, k3);
+    const long t = cipher_t(k2, k3, Operation::Decrypting);
+    if (t == 0)
+        throw EngineError(Operation::Decrypting, Failure::Arithmetic,
+                          "Division by zero: the keys give T = 0.");
+    const long s0 = cipher_s(k1, 0, Operation::Decrypting);
+    const std::int64_t step = 2 * std::int64_t{t};
+    return Entry{step * s0 + 10000000, step, 1.0 / static_cast<double>(step)};
+}
+
+std::int64_t parse_group8(const char* p)
+{
+    std::uint64_t raw;
+    std::memcpy(&raw, p, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t x = raw - 0x3030303030303030ULL;
+        if ((raw & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
+            ((x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) != 0)
+            return -1;
+        // Pairs, then quadruples, then the whole: the first digit is the lowest byte.
+        std::uint64_t v = (x * 10) + (x >> 8);
+        v = ((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+            (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)));
+        return static_cast<std::int64_t>(v >> 32);
+    } else {
+        std::int64_t v = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    }
+}
+
+std::size_t DecodeTable::decode(const char* src, std::size_t groups, std::uint64_t index,
+                                char* dest) const
+{
+    const std::size_t period = entries_.size();
+    std::size_t pos = period ? index % period : 0;
+    for (std::size_t i = 0; i < groups; ++i, src += 8) {
+        const std::int64_t g = parse_group8(src);
+        if (g < 0)
+            return i;
+        const Entry e = period ? entries_[pos] : entry_at(index + i);
+        const std::int64_t d = e.g0 - g;
+        if (d < 0 || d > 255 * e.step)
+            return i;
+        const auto code = static_cast<std::int64_t>(static_cast<double>(d) * e.inverse + 0.5);
+        if (code * e.step != d)
+            return i;
+        dest[i] = static_cast<char>(code);
+        if (period && ++pos == period)
+            pos = 0;
+    }
+    return groups;
+}
+
+} // namespace kelvane::detail
+
+namespace kelvane::detail {
+
+void reserve_more(std::string& out, std::size_t extra)
+{
+    const std::size_t needed = out.size() + extra;
+    if (needed > out.capacity())
+        out.reserve(std::max(needed, 2 * out.capacity()));
+}
+
+EngineError mismatch_error(std::uint64_t position, const std::string& what)
+{
+    return EngineError(Operation::Decrypting, Failure::Mismatch,
+                       "The password, the key size or the compression choice does not match "
+                       "the text, or the text is damaged: " +
+                           what + " (from digit " + std::to_string(position) + ") does not decode.",
+                       position);
+}
+
+std::string unwrap_section(std::string_view wrapped, std::string_view password,
+                           std::uint64_t offset, int key_number, bool complete)
+{
+    std::string key;
+    const auto fail = [&](std::size_t group) -> EngineError {
+        wipe(key);
+        std::string what = "group " + std::to_string(group + 1);
+        if (key_number > 0)
+            what += " of wrapped key " + std::to_string(key_number);
+        return mismatch_error(offset + 4 * group + 1, what);
+    };
+    const std::size_t groups = complete ? (wrapped.size() + 3) / 4 : wrapped.size() / 4;
+    if (groups > 0 && password.empty())
+        throw EngineError(Operation::Decrypting, Failure::Arithmetic,
+                          "The password and the fallback password are both empty.");
+    key.reserve(groups);
+    for (std::size_t n = 0; n < groups; ++n) {
+        const std::string_view group = wrapped.substr(4 * n, 4);
+        long g = 0;
+        for (const char c : group) {
+            if (c < '0' || c > '9')
+                throw fail(n);
+            g = g * 10 + (c - '0');
+        }
+        // A group of fewer than four digits never comes from a raw key (every key character
+        // gives four), so it is refused along with inexact and out-of-range codes.
+        const long p = static_cast<unsigned char>(password[n % password.size()]);
+        const long twice =
+            checked16(20 * p, Operation::Decrypting) - checked16(g - 1526, Operation::Decrypting);
+        if (group.size() != 4 || twice % 2 != 0 || twice < 0 || twice > 510)
+            throw fail(n);
+        key += static_cast<char>(twice / 2);
+    }
+    if (const std::size_t bad = raw_key_break(key, complete); bad != std::string_view::npos)
+        throw fail(bad == key.size() ? bad - bad % 4 : bad);
+    return key;
+}
+
+} // namespace kelvane::detail
