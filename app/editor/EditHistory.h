@@ -1,0 +1,49 @@
+#pragma once
+// Undo and redo for the editor's buffer. Each step holds only what is not in the buffer: the
+// bytes that the step took out, and the length of what it put in. Replacing a huge text by
+// another therefore keeps the old text once, and the new one not at all.
+
+#include "TextBuffer.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+
+class EditHistory {
+public:
+    struct Step {
+        std::size_t pos = 0;
+        std::string absent;       // bytes at pos that this step's undo (or redo) puts back
+        std::size_t present = 0;  // bytes at pos in the buffer now, which the undo takes out
+        bool typing = false;      // may be merged with the next typed characters
+    };
+
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    void clear();
+    /// Ends the current typing step, so the next typed character starts a new one.
+    void closeTyping() { open_ = false; }
+
+    /// Applies `buffer.replace(pos, len, bytes)` and records it. A typed edit right after the
+    /// last typed one joins its step until a blank or line break ended that step.
+    void replace(TextBuffer& buffer, std::size_t pos, std::size_t len, std::string_view bytes,
+                 bool typing);
+
+    /// Replaces the whole content by `text` as one step; the old content moves into the step.
+    void assign(TextBuffer& buffer, std::string text);
+
+    /// Undoes (redoes) the last step; returns the range of bytes it put back as [pos, end).
+    std::pair<std::size_t, std::size_t> undo(TextBuffer& buffer);
+    std::pair<std::size_t, std::size_t> redo(TextBuffer& buffer);
+
+private:
+    static std::pair<std::size_t, std::size_t> swap(TextBuffer& buffer, Step& step);
+
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+    bool open_ = false;
+};
+
+} // namespace kelvane

@@ -1,0 +1,268 @@
+#include "TextEditor.h"
+
+#include "CodePage.h"
+#include "QtCodePage.h"
+#include "TextEditorPrivate.h"
+
+#include <QApplication>
+#include <QChar>
+#include <QClipboard>
+#include <QScrollBar>
+
+namespace kelvane {
+
+namespace {
+
+// Case folding through the code page: a byte folds to the byte of its lower-case letter when the
+// code page holds that letter.
+FoldTable caseFoldTable()
+{
+    FoldTable table = identityFold();
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        const char32_t c = codepage::to_unicode(static_cast<unsigned char>(b));
+        const char32_t lower = QChar::toLower(c);
+        if (auto folded = codepage::from_unicode(lower))
+            table[b] = *folded;
+    }
+    return table;
+}
+
+QString clipboardText(const std::string& bytes)
+{
+    QString text = toQString(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// Every kind of line break as CR LF.
+QString withCrLf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Private(this))
+{
+    d->caseFold = caseFoldTable();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    d->updateMetrics();
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            d->scrollRows(1);
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            d->scrollRows(-1);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            d->scrollRows(static_cast<std::ptrdiff_t>(d->visibleRows()));
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            d->scrollRows(-static_cast<std::ptrdiff_t>(d->visibleRows()));
+            break;
+        default:
+            return;
+        }
+        verticalScrollBar()->setSliderPosition(d->scrollValue(d->top));
+    });
+    d->syncScrollBar();
+}
+
+TextEditor::~TextEditor() = default;
+
+std::string TextEditor::text() const
+{
+    return d->buffer.text();
+}
+
+std::string_view TextEditor::textView()
+{
+    return d->buffer.view();
+}
+
+std::size_t TextEditor::size() const
+{
+    return d->buffer.size();
+}
+
+void TextEditor::setText(std::string text)
+{
+    const bool couldUndo = isUndoAvailable();
+    const bool couldRedo = isRedoAvailable();
+    const bool hadSelection = hasSelection();
+    d->history.assign(d->buffer, std::move(text));
+    d->cursor = d->anchor = 0;
+    d->cursorAtRowEnd = false;
+    d->goalCell.reset();
+    d->top = 0;
+    d->syncScrollBar();
+    viewport()->update();
+    if (!couldUndo)
+        Q_EMIT undoAvailable(true);
+    if (couldRedo)
+        Q_EMIT redoAvailable(false);
+    if (hadSelection)
+        Q_EMIT selectionChanged();
+    Q_EMIT changed();
+}
+
+void TextEditor::clearUndoHistory()
+{
+    const bool couldUndo = isUndoAvailable();
+    const bool couldRedo = isRedoAvailable();
+    d->history.clear();
+    if (couldUndo)
+        Q_EMIT undoAvailable(false);
+    if (couldRedo)
+        Q_EMIT redoAvailable(false);
+}
+
+bool TextEditor::isUndoAvailable() const
+{
+    return d->history.canUndo();
+}
+
+bool TextEditor::isRedoAvailable() const
+{
+    return d->history.canRedo();
+}
+
+void TextEditor::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+}
+
+bool TextEditor::isReadOnly() const
+{
+    return d->readOnly;
+}
+
+std::size_t TextEditor::cursorPosition() const
+{
+    return d->cursor;
+}
+
+std::size_t TextEditor::anchorPosition() const
+{
+    return d->anchor;
+}
+
+void TextEditor::setCursorPosition(std::size_t position, bool keepAnchor)
+{
+    d->history.closeTyping();
+    d->moveCursor(position, keepAnchor);
+}
+
+bool TextEditor::hasSelection() const
+{
+    return d->cursor != d->anchor;
+}
+
+std::string TextEditor::selectedText() const
+{
+    return d->buffer.text(d->selectionStart(), d->selectionEnd() - d->selectionStart());
+}
+
+bool TextEditor::find(std::string_view needle, bool backward, bool caseSensitive)
+{
+    if (needle.empty())
+        return false;
+    const FoldTable plain = identityFold();
+    const FoldTable& fold = caseSensitive ? plain : d->caseFold;
+    const std::string_view text = d->buffer.view();
+    std::optional<std::size_t> at;
+    if (backward) {
+        at = findBackward(text, needle, d->selectionStart(), fold);
+        if (!at)
+            at = findBackward(text, needle, text.size(), fold);
+    } else {
+        at = findForward(text, needle, d->selectionEnd(), fold);
+        if (!at)
+            at = findForward(text, needle, 0, fold);
+    }
+    if (!at)
+        return false;
+    d->history.closeTyping();
+    d->moveCursor(*at, false);
+    d->moveCursor(*at + needle.size(), true);
+    return true;
+}
+
+void TextEditor::undo()
+{
+    if (!d->readOnly && isUndoAvailable())
+        d->afterUndoRedo(d->history.undo(d->buffer), true, false);
+}
+
+void TextEditor::redo()
+{
+    if (!d->readOnly && isRedoAvailable())
+        d->afterUndoRedo(d->history.redo(d->buffer), false, true);
+}
+
+void TextEditor::cut()
+{
+    if (d->readOnly || !hasSelection())
+        return;
+    copy();
+    deleteSelection();
+}
+
+void TextEditor::copy()
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(clipboardText(selectedText()));
+}
+
+void TextEditor::paste()
+{
+    if (d->readOnly)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    bool replaced = false;
+    const std::string bytes = toBytesReplacing(withCrLf(text), &replaced);
+    d->history.closeTyping();
+    d->edit(d->selectionStart(), d->selectionEnd() - d->selectionStart(), bytes, false);
+    if (replaced)
+        d->refuse(tr("Pasted characters that the code page cannot hold were replaced by \"?\"."));
+}
+
+void TextEditor::deleteSelection()
+{
+    if (d->readOnly || !hasSelection())
+        return;
+    d->history.closeTyping();
+    d->edit(d->selectionStart(), d->selectionEnd() - d->selectionStart(), {}, false);
+}
+
+void TextEditor::selectAll()
+{
+    d->history.closeTyping();
+    d->moveCursor(0, false);
+    d->moveCursor(d->buffer.size(), true);
+}
+
+} // namespace kelvane

@@ -1,0 +1,198 @@
+// The editing half of TextEditor::Private: edits with their history and notifications, and the
+// caret steps over bytes, words and lines.
+
+#include "CodePage.h"
+#include "TextEditorPrivate.h"
+
+#include <QChar>
+#include <QWidget>
+
+namespace kelvane {
+
+void TextEditor::Private::edit(std::size_t pos, std::size_t len, std::string_view bytes,
+                               bool typing)
+{
+    if (len == 0 && bytes.empty())
+        return;
+    const bool couldUndo = history.canUndo();
+    const bool couldRedo = history.canRedo();
+    const bool hadSelection = cursor != anchor;
+    history.replace(buffer, pos, len, bytes, typing);
+    // The view keeps its place in the text: an edit above the first row moves that row with it.
+    if (pos < top)
+        top = pos + len <= top ? top - len + bytes.size() : pos;
+    top = std::min(top, buffer.size());
+    cursor = anchor = pos + bytes.size();
+    cursorAtRowEnd = false;
+    goalCell.reset();
+    setTop(top);
+    ensureCaretVisible();
+    restartBlink();
+    q->viewport()->update();
+    if (hadSelection)
+        Q_EMIT q->selectionChanged();
+    if (!couldUndo)
+        Q_EMIT q->undoAvailable(true);
+    if (couldRedo)
+        Q_EMIT q->redoAvailable(false);
+    Q_EMIT q->changed();
+}
+
+void TextEditor::Private::typeBytes(std::string_view bytes)
+{
+    if (readOnly || bytes.empty())
+        return;
+    const bool replacesSelection = cursor != anchor;
+    if (replacesSelection)
+        history.closeTyping();
+    edit(selectionStart(), selectionEnd() - selectionStart(), bytes, true);
+}
+
+void TextEditor::Private::typeText(const QString& text)
+{
+    if (readOnly)
+        return;
+    std::string bytes;
+    bool refused = false;
+    for (char32_t c : text.toUcs4()) {
+        if (auto b = codepage::from_unicode(c))
+            bytes += static_cast<char>(*b);
+        else
+            refused = true;
+    }
+    typeBytes(bytes);
+    if (refused)
+        refuse(TextEditor::tr("A character that the code page cannot hold was not typed."));
+}
+
+void TextEditor::Private::afterUndoRedo(std::pair<std::size_t, std::size_t> range, bool wasUndo,
+                                        bool wasRedo)
+{
+    const bool hadSelection = cursor != anchor;
+    cursor = anchor = range.second;
+    cursorAtRowEnd = false;
+    goalCell.reset();
+    top = std::min(top, buffer.size());
+    setTop(top);
+    ensureCaretVisible();
+    restartBlink();
+    q->viewport()->update();
+    if (hadSelection)
+        Q_EMIT q->selectionChanged();
+    emitHistory(wasUndo, wasRedo);
+    Q_EMIT q->changed();
+}
+
+void TextEditor::Private::emitHistory(bool wasUndo, bool wasRedo)
+{
+    // An undo makes redo available and may use up the undo steps; a redo the other way round.
+    if (wasUndo) {
+        if (!history.canUndo())
+            Q_EMIT q->undoAvailable(false);
+        if (history.canRedo())
+            Q_EMIT q->redoAvailable(true);
+    }
+    if (wasRedo) {
+        if (history.canUndo())
+            Q_EMIT q->undoAvailable(true);
+        if (!history.canRedo())
+            Q_EMIT q->redoAvailable(false);
+    }
+}
+
+void TextEditor::Private::moveCursor(std::size_t pos, bool keepAnchor, bool atRowEnd)
+{
+    pos = std::min(pos, buffer.size());
+    // The caret never stands between the CR and the LF of a line break.
+    if (pos > 0 && buffer.isBreakAt(pos - 1))
+        --pos;
+    const bool hadSelection = cursor != anchor;
+    const std::size_t oldAnchor = anchor;
+    const std::size_t oldCursor = cursor;
+    cursor = pos;
+    if (!keepAnchor)
+        anchor = pos;
+    cursorAtRowEnd = atRowEnd;
+    ensureCaretVisible();
+    restartBlink();
+    q->viewport()->update();
+    if ((hadSelection || cursor != anchor) && (oldAnchor != anchor || oldCursor != cursor))
+        Q_EMIT q->selectionChanged();
+}
+
+std::size_t TextEditor::Private::stepBack(std::size_t pos) const
+{
+    if (pos == 0)
+        return 0;
+    return pos >= 2 && buffer.isBreakAt(pos - 2) ? pos - 2 : pos - 1;
+}
+
+std::size_t TextEditor::Private::stepForward(std::size_t pos) const
+{
+    if (pos >= buffer.size())
+        return buffer.size();
+    return buffer.isBreakAt(pos) ? pos + 2 : pos + 1;
+}
+
+bool TextEditor::Private::isWordByte(char c) const
+{
+    const char32_t u = codepage::to_unicode(static_cast<unsigned char>(c));
+    return u == U'_' || QChar::isLetterOrNumber(u);
+}
+
+std::size_t TextEditor::Private::wordBack(std::size_t pos) const
+{
+    // A line break is a step of its own; otherwise back over blanks and punctuation, then over
+    // the word before them, stopping at the start of the line.
+    if (pos >= 2 && buffer.isBreakAt(pos - 2))
+        return pos - 2;
+    while (pos > 0 && !isWordByte(buffer.at(pos - 1)) && !(pos >= 2 && buffer.isBreakAt(pos - 2)))
+        --pos;
+    while (pos > 0 && isWordByte(buffer.at(pos - 1)))
+        --pos;
+    return pos;
+}
+
+std::size_t TextEditor::Private::wordForward(std::size_t pos) const
+{
+    const std::size_t size = buffer.size();
+    if (pos < size && buffer.isBreakAt(pos))
+        return pos + 2;
+    while (pos < size && isWordByte(buffer.at(pos)))
+        ++pos;
+    while (pos < size && !isWordByte(buffer.at(pos)) && !buffer.isBreakAt(pos))
+        ++pos;
+    return pos;
+}
+
+std::pair<std::size_t, std::size_t> TextEditor::Private::wordAt(std::size_t pos) const
+{
+    const std::size_t size = buffer.size();
+    if (pos >= size || !isWordByte(buffer.at(pos))) {
+        if (pos > 0 && isWordByte(buffer.at(pos - 1)))
+            --pos;
+        else
+            return {pos, stepForward(pos)};
+    }
+    std::size_t start = pos;
+    std::size_t end = pos;
+    while (start > 0 && isWordByte(buffer.at(start - 1)))
+        --start;
+    while (end < size && isWordByte(buffer.at(end)))
+        ++end;
+    return {start, end};
+}
+
+std::pair<std::size_t, std::size_t> TextEditor::Private::lineAt(std::size_t pos) const
+{
+    const std::size_t line = buffer.lineOf(pos);
+    const std::size_t end = buffer.lineEnd(line);
+    return {buffer.lineStart(line), end < buffer.size() ? end + 2 : end};
+}
+
+void TextEditor::Private::refuse(const QString& why)
+{
+    Q_EMIT q->notice(why);
+}
+
+} // namespace kelvane

@@ -1,0 +1,323 @@
+// The input half of TextEditor: keys, input methods and the mouse. The window's shortcuts win
+// over the keys here: the editor claims no Ctrl+letter key before the shortcuts see it.
+
+#include "QtCodePage.h"
+#include "TextEditorPrivate.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace kelvane {
+
+namespace {
+
+// Keys the editor takes before a shortcut could: text and the keys that move or delete.
+bool claimsKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return mods == Qt::NoModifier || mods == Qt::ControlModifier;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return mods == Qt::NoModifier;
+    default:
+        break;
+    }
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+} // namespace
+
+bool TextEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (claimsKey(key))
+            key->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // Tab types a tab here rather than moving the focus; Ctrl+Tab still moves it.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && !d->readOnly) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TextEditor::keyPressEvent(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const std::size_t w = d->width();
+    const auto rows = static_cast<std::ptrdiff_t>(d->visibleRows());
+
+    // Up and down keep the column where they started.
+    auto vertical = [&](std::ptrdiff_t count) {
+        const RowRef from = d->rowAt(d->cursor, d->cursorAtRowEnd);
+        if (!d->goalCell)
+            d->goalCell = d->buffer.column(d->cursor) - from.row * w;
+        const RowRef to = d->moveRows(from, count);
+        bool atRowEnd = false;
+        std::size_t pos = d->cursor;
+        if (to.line != from.line || to.row != from.row)
+            pos = d->positionInRow(to, *d->goalCell, &atRowEnd);
+        else if (count < 0)
+            pos = d->rowStart(to);
+        else
+            pos = d->rowEnd(to), atRowEnd = d->rowEnd(to) != d->buffer.lineEnd(to.line);
+        const auto goal = d->goalCell;
+        d->history.closeTyping();
+        d->moveCursor(pos, shift, atRowEnd);
+        d->goalCell = goal;
+    };
+    auto go = [&](std::size_t pos, bool atRowEnd = false) {
+        d->history.closeTyping();
+        d->goalCell.reset();
+        d->moveCursor(pos, shift, atRowEnd);
+    };
+
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cut();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        redo();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (hasSelection() && !shift)
+            go(d->selectionStart());
+        else
+            go(ctrl ? d->wordBack(d->cursor) : d->stepBack(d->cursor));
+        return;
+    case Qt::Key_Right:
+        if (hasSelection() && !shift)
+            go(d->selectionEnd());
+        else
+            go(ctrl ? d->wordForward(d->cursor) : d->stepForward(d->cursor));
+        return;
+    case Qt::Key_Up:
+        if (ctrl)
+            d->scrollRows(-1);
+        else
+            vertical(-1);
+        return;
+    case Qt::Key_Down:
+        if (ctrl)
+            d->scrollRows(1);
+        else
+            vertical(1);
+        return;
+    case Qt::Key_PageUp:
+        d->scrollRows(-rows);
+        vertical(-rows);
+        return;
+    case Qt::Key_PageDown:
+        d->scrollRows(rows);
+        vertical(rows);
+        return;
+    case Qt::Key_Home: {
+        if (ctrl) {
+            go(0);
+            return;
+        }
+        const RowRef r = d->rowAt(d->cursor, d->cursorAtRowEnd);
+        const std::size_t rowStart = d->rowStart(r);
+        // A second Home goes on from the start of a wrapped row to the start of its line.
+        go(rowStart == d->cursor && !d->cursorAtRowEnd ? d->buffer.lineStart(r.line) : rowStart);
+        return;
+    }
+    case Qt::Key_End: {
+        if (ctrl) {
+            go(d->buffer.size());
+            return;
+        }
+        const RowRef r = d->rowAt(d->cursor, d->cursorAtRowEnd);
+        const std::size_t rowEnd = d->rowEnd(r);
+        const std::size_t lineEnd = d->buffer.lineEnd(r.line);
+        if (rowEnd == d->cursor && d->cursorAtRowEnd)
+            go(lineEnd);
+        else
+            go(rowEnd, rowEnd != lineEnd);
+        return;
+    }
+    case Qt::Key_Backspace:
+        if (d->readOnly)
+            return;
+        if (hasSelection())
+            deleteSelection();
+        else if (d->cursor > 0) {
+            const std::size_t from = d->stepBack(d->cursor);
+            d->history.closeTyping();
+            d->edit(from, d->cursor - from, {}, false);
+        }
+        return;
+    case Qt::Key_Delete:
+        if (d->readOnly)
+            return;
+        if (hasSelection())
+            deleteSelection();
+        else if (d->cursor < d->buffer.size()) {
+            d->history.closeTyping();
+            d->edit(d->cursor, d->stepForward(d->cursor) - d->cursor, {}, false);
+        }
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        d->typeBytes("\r\n");
+        return;
+    case Qt::Key_Tab:
+        d->typeBytes("\t");
+        return;
+    default:
+        break;
+    }
+
+    const QString text = event->text();
+    if (ctrl || text.isEmpty() || !text.at(0).isPrint()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    d->typeText(text);
+}
+
+void TextEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        d->typeText(event->commitString());
+    event->accept();
+}
+
+QVariant TextEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const RowRef r = d->rowAt(d->cursor, d->cursorAtRowEnd);
+    switch (query) {
+    case Qt::ImEnabled:
+        return !d->readOnly;
+    case Qt::ImHints:
+        return QVariant(static_cast<int>(Qt::ImhMultiLine));
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorRectangle: {
+        const int row = d->screenRow(r).value_or(0);
+        const std::size_t cell = d->buffer.column(d->cursor) - r.row * d->width();
+        return QRect(static_cast<int>(Private::margin + cell * d->cellWidth),
+                     Private::margin + row * d->lineHeight, 1, d->lineHeight);
+    }
+    case Qt::ImSurroundingText: {
+        const std::size_t start = d->rowStart(r);
+        return toQString(d->buffer.text(start, d->rowEnd(r) - start));
+    }
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(d->cursor - d->rowStart(r));
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void TextEditor::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    bool atRowEnd = false;
+    const std::size_t pos = d->positionAt(event->position().toPoint(), &atRowEnd);
+    d->history.closeTyping();
+    d->goalCell.reset();
+    const bool tripleClick = d->lastDoubleClick.isValid() &&
+                             d->lastDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+                             (event->position().toPoint() - d->lastDoubleClickPoint).manhattanLength() <
+                                 QApplication::startDragDistance();
+    if (tripleClick) {
+        const auto [start, end] = d->lineAt(pos);
+        d->moveCursor(start, false);
+        d->moveCursor(end, true);
+        d->lastDoubleClick.invalidate();
+        return;
+    }
+    d->moveCursor(pos, event->modifiers() & Qt::ShiftModifier, atRowEnd);
+    d->selectingByMouse = true;
+}
+
+void TextEditor::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!d->selectingByMouse || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    // Dragging past the top or bottom scrolls one row at a time.
+    if (point.y() < 0)
+        d->scrollRows(-1);
+    else if (point.y() > viewport()->height())
+        d->scrollRows(1);
+    bool atRowEnd = false;
+    d->moveCursor(d->positionAt(point, &atRowEnd), true, atRowEnd);
+}
+
+void TextEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        d->selectingByMouse = false;
+}
+
+void TextEditor::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    bool atRowEnd = false;
+    const std::size_t pos = d->positionAt(event->position().toPoint(), &atRowEnd);
+    const auto [start, end] = d->wordAt(pos);
+    d->history.closeTyping();
+    d->moveCursor(start, false);
+    d->moveCursor(end, true);
+    d->lastDoubleClick.start();
+    d->lastDoubleClickPoint = event->position().toPoint();
+}
+
+void TextEditor::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 40;
+    if (steps != 0)
+        d->scrollRows(-steps);
+    event->accept();
+}
+
+} // namespace kelvane

@@ -1,0 +1,108 @@
+#pragma once
+// The state of TextEditor, shared by the files that implement it: the core (content, editing,
+// clipboard, find), the view (metrics, scrolling, painting) and the input (keys, mouse, input
+// methods).
+
+#include "EditHistory.h"
+#include "TextBuffer.h"
+#include "TextEditor.h"
+#include "TextSearch.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPoint>
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace kelvane {
+
+// One wrapped row: row `row` of line `line`.
+struct RowRef {
+    std::size_t line = 0;
+    std::size_t row = 0;
+};
+
+struct TextEditor::Private {
+    explicit Private(TextEditor* owner) : q(owner) {}
+
+    // Core.
+    /// Replaces [pos, pos + len) by `bytes` as an undoable edit, places the caret after it and
+    /// tells the world. Does nothing while read-only when `byUser`.
+    void edit(std::size_t pos, std::size_t len, std::string_view bytes, bool typing);
+    /// Replaces the selection (or inserts at the caret) by what the user typed.
+    void typeBytes(std::string_view bytes);
+    /// Types `text` through the code page; characters it cannot hold are left out, with a notice.
+    void typeText(const QString& text);
+    void afterUndoRedo(std::pair<std::size_t, std::size_t> range, bool wasUndo, bool wasRedo);
+    void emitHistory(bool wasUndo, bool wasRedo);
+    void moveCursor(std::size_t pos, bool keepAnchor, bool atRowEnd = false);
+    std::size_t selectionStart() const { return std::min(cursor, anchor); }
+    std::size_t selectionEnd() const { return std::max(cursor, anchor); }
+    // One caret step left or right; a CR LF is one step.
+    std::size_t stepBack(std::size_t pos) const;
+    std::size_t stepForward(std::size_t pos) const;
+    std::size_t wordBack(std::size_t pos) const;
+    std::size_t wordForward(std::size_t pos) const;
+    std::pair<std::size_t, std::size_t> wordAt(std::size_t pos) const;
+    std::pair<std::size_t, std::size_t> lineAt(std::size_t pos) const;
+    bool isWordByte(char c) const;
+    // Why a change was refused or altered, for the status line.
+    void refuse(const QString& why);
+
+    // View.
+    void updateMetrics();
+    /// Cells per row: what fits in the viewport, never fewer than one tab.
+    std::size_t width() const;
+    std::size_t visibleRows() const;
+    RowRef rowAt(std::size_t pos, bool atRowEnd = false) const;
+    std::size_t rowStart(RowRef r) const { return buffer.rowStart(r.line, r.row, width()); }
+    std::size_t rowEnd(RowRef r) const { return buffer.rowEnd(r.line, r.row, width()); }
+    std::optional<RowRef> nextRow(RowRef r) const;
+    std::optional<RowRef> previousRow(RowRef r) const;
+    /// `r` moved by `count` rows, stopping at the first and last row.
+    RowRef moveRows(RowRef r, std::ptrdiff_t count) const;
+    /// The caret position nearest to `cell` in row `r`; `atRowEnd` tells whether it is drawn at
+    /// the end of that row.
+    std::size_t positionInRow(RowRef r, std::size_t cell, bool* atRowEnd) const;
+    std::size_t positionAt(QPoint point, bool* atRowEnd) const;
+    /// The top-left of the cell where the caret at `pos` is drawn, in viewport coordinates.
+    /// The row on screen, counted from the first, where `r` is drawn; nullopt when off screen.
+    std::optional<int> screenRow(RowRef r) const;
+    std::size_t lastTop() const;
+    void setTop(std::size_t rowStartPos);
+    void scrollRows(std::ptrdiff_t count);
+    void ensureCaretVisible();
+    void syncScrollBar();
+    void topFromScrollBar(int value);
+    int scrollValue(std::size_t pos) const;
+    void restartBlink();
+    void paintRow(QPainter& painter, RowRef r, int y, const QRect& clip) const;
+
+    TextEditor* q;
+    TextBuffer buffer;
+    EditHistory history;
+    FoldTable caseFold;
+    std::size_t cursor = 0;
+    std::size_t anchor = 0;
+    bool cursorAtRowEnd = false;   // the caret stands at the end of a wrapped row, not the next
+    std::optional<std::size_t> goalCell; // column kept while moving up and down
+    std::size_t top = 0;           // where the first row on screen starts
+    bool readOnly = false;
+
+    qreal cellWidth = 8;
+    int lineHeight = 16;
+    int ascent = 12;
+    static constexpr int margin = 3;
+
+    QBasicTimer blinkTimer;
+    bool caretVisible = true;
+    // Triple clicks: where and when the last double click was.
+    QElapsedTimer lastDoubleClick;
+    QPoint lastDoubleClickPoint;
+    bool selectingByMouse = false;
+};
+
+} // namespace kelvane
