@@ -1,0 +1,78 @@
+#include "Commands.h"
+
+#include "EngineWording.h"
+#include "Password.h"
+#include "Streaming.h"
+#include "Vornaldec.h"
+
+#include <vector>
+
+namespace kelvane::cli {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString describe(const KeySize* size, std::optional<bool> packed)
+{
+    const QString sizeText = size ? u"%1 bit"_s.arg(size->bits) : u"any key size"_s;
+    if (!packed)
+        return sizeText + u", packed or not"_s;
+    return sizeText + (*packed ? u", packed"_s : u", unpacked"_s);
+}
+
+/// The one choice the options leave open under which `first` decodes. Throws
+/// CliError(ExitFailed) when there is none or more than one, naming them.
+Vornaldec::Choice detectChoice(const CliOptions& options, std::string_view first, bool complete,
+                               const Password& password)
+{
+    std::vector<Vornaldec::Choice> fitting;
+    for (const Vornaldec::Choice& choice :
+         Vornaldec::detect(first, password.password.view(), password.fallback.view(), complete)) {
+        if ((!options.keySize || *options.keySize == choice.size) &&
+            (!options.packed || *options.packed == choice.packed))
+            fitting.push_back(choice);
+    }
+    if (fitting.empty())
+        fail(ExitFailed,
+             u"cannot decrypt: the text decodes under no key size and packing with "
+             "this password (tried %1): the password may be wrong, or the text "
+             "damaged or not encrypted"_s.arg(describe(options.keySize, options.packed)));
+    if (fitting.size() > 1) {
+        QStringList names;
+        for (const Vornaldec::Choice& choice : fitting)
+            names << describe(&choice.size, choice.packed);
+        fail(ExitFailed, u"cannot decrypt: the text decodes under more than one choice (%1); "
+                         "give --key-size and --packed or --unpacked"_s.arg(names.join(u"; "_s)));
+    }
+    return fitting.front();
+}
+
+} // namespace
+
+void runDecrypt(const CliOptions& options)
+{
+    InputStream in(options.input);
+    OutputSink out(options.output, options.force, Spooling::UntilCommit);
+    const Password password = obtainPassword(options.password, PasswordUse::Decrypt);
+
+    const std::string_view first = in.read(chunkSize);
+    std::optional<Vornaldec::Choice> choice;
+    if (options.keySize && options.packed) {
+        choice = Vornaldec::Choice{*options.keySize, *options.packed};
+    } else {
+        try {
+            choice = detectChoice(options, first, in.atEnd(), password);
+        } catch (const EngineError& error) {
+            throw engineFailure(error, describe(options.keySize, options.packed));
+        }
+    }
+    try {
+        Vornaldec::Decryptor decryptor(choice->size, password.password.view(),
+                                       password.fallback.view(), choice->packed);
+        streamThrough(decryptor, first, in, out, 1);
+    } catch (const EngineError& error) {
+        throw engineFailure(error, describe(&choice->size, choice->packed));
+    }
+}
+
+} // namespace kelvane::cli

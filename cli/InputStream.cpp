@@ -1,0 +1,64 @@
+#include "InputStream.h"
+
+#include "CliError.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kelvane::cli {
+
+using namespace Qt::StringLiterals;
+
+InputStream::InputStream(const QString& path)
+{
+    if (path.isEmpty()) {
+        name_ = u"standard input"_s;
+        return;
+    }
+    name_ = u"'%1'"_s.arg(path);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        fail(ExitInputOutput, u"cannot open %1: %2"_s.arg(name_, systemReason(errno)));
+    owned_ = true;
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+InputStream::~InputStream()
+{
+    if (owned_)
+        ::close(fd_);
+}
+
+std::string_view InputStream::read(std::size_t chunkSize)
+{
+    if (capacity_ < chunkSize) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(chunkSize);
+        capacity_ = chunkSize;
+    }
+    std::size_t filled = 0;
+    while (filled < chunkSize && !atEnd_) {
+        const ssize_t n = ::read(fd_, buffer_.get() + filled, chunkSize - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(ExitInputOutput, u"cannot read %1: %2"_s.arg(name_, systemReason(errno)));
+        if (n == 0)
+            atEnd_ = true;
+        filled += std::size_t(n);
+    }
+    return {buffer_.get(), filled};
+}
+
+std::string InputStream::readAll()
+{
+    std::string all;
+    constexpr std::size_t chunk = std::size_t(1) << 20;
+    while (!atEnd_)
+        all.append(read(chunk));
+    return all;
+}
+
+} // namespace kelvane::cli

@@ -1,0 +1,40 @@
+#pragma once
+// The input of a command: a file or standard input, read as raw bytes in large chunks.
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvane::cli {
+
+class InputStream {
+public:
+    /// Opens `path`, or standard input when it is empty. Throws CliError(ExitInputOutput).
+    explicit InputStream(const QString& path);
+    ~InputStream();
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+
+    /// The next `chunkSize` bytes (fewer only at the end of the input), valid until the next
+    /// call; empty at the end. Throws CliError(ExitInputOutput) on a read error.
+    std::string_view read(std::size_t chunkSize);
+    /// Whether the last read() met the end of the input.
+    bool atEnd() const { return atEnd_; }
+    /// The whole rest of the input.
+    std::string readAll();
+
+    /// How messages name the input: "'file'" or "standard input".
+    const QString& name() const { return name_; }
+
+private:
+    int fd_ = 0;
+    bool owned_ = false;
+    bool atEnd_ = false;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    QString name_;
+};
+
+} // namespace kelvane::cli

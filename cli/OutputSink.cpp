@@ -1,0 +1,117 @@
+#include "OutputSink.h"
+
+#include "CliError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace kelvane::cli {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// What standard output may hold back in memory before the rest goes to a temporary file.
+constexpr std::size_t heldInMemory = std::size_t(4) << 20;
+constexpr qint64 copyBlock = qint64(1) << 20;
+
+} // namespace
+
+OutputSink::OutputSink(const QString& path, bool force, Spooling spooling) : spooling_(spooling)
+{
+    if (path.isEmpty()) {
+        name_ = u"standard output"_s;
+        return;
+    }
+    name_ = u"'%1'"_s.arg(path);
+    const QFileInfo info(path);
+    if ((info.exists() || info.isSymLink()) && !force)
+        fail(ExitUsage, u"%1 exists; give --force to replace it"_s.arg(name_));
+    file_ = std::make_unique<QSaveFile>(path);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(ExitInputOutput, u"cannot create %1: %2"_s.arg(name_, file_->errorString()));
+}
+
+OutputSink::~OutputSink() = default; // an uncommitted QSaveFile removes its temporary file
+
+void OutputSink::write(std::string_view bytes)
+{
+    if (file_) {
+        if (file_->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+            fail(ExitInputOutput, u"cannot write %1: %2"_s.arg(name_, file_->errorString()));
+    } else if (spooling_ == Spooling::UntilCommit) {
+        spool(bytes);
+    } else {
+        writeToStdout(bytes);
+    }
+}
+
+void OutputSink::commit()
+{
+    if (file_) {
+        if (!file_->commit())
+            fail(ExitInputOutput, u"cannot write %1: %2"_s.arg(name_, file_->errorString()));
+        return;
+    }
+    if (spooling_ == Spooling::Direct)
+        return;
+    writeToStdout(held_);
+    held_ = std::string();
+    if (!spoolFile_)
+        return;
+    if (!spoolFile_->seek(0))
+        fail(ExitInputOutput, u"cannot read back the temporary file %1: %2"_s.arg(
+                                  spoolFile_->fileName(), spoolFile_->errorString()));
+    std::string block(std::size_t(copyBlock), '\0');
+    for (;;) {
+        const qint64 n = spoolFile_->read(block.data(), copyBlock);
+        if (n < 0)
+            fail(ExitInputOutput, u"cannot read back the temporary file %1: %2"_s.arg(
+                                      spoolFile_->fileName(), spoolFile_->errorString()));
+        if (n == 0)
+            break;
+        writeToStdout({block.data(), std::size_t(n)});
+    }
+    spoolFile_.reset();
+}
+
+void OutputSink::spool(std::string_view bytes)
+{
+    if (!spoolFile_ && held_.size() + bytes.size() <= heldInMemory) {
+        held_.append(bytes);
+        return;
+    }
+    if (!spoolFile_) {
+        spoolFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/kelvane-cli-XXXXXX"_s);
+        if (!spoolFile_->open())
+            fail(ExitInputOutput, u"cannot create a temporary file in %1: %2"_s.arg(
+                                      QDir::tempPath(), spoolFile_->errorString()));
+        // Whatever was held in memory goes first, then memory is given back.
+        if (spoolFile_->write(held_.data(), qint64(held_.size())) != qint64(held_.size()))
+            fail(ExitInputOutput, u"cannot write the temporary file %1: %2"_s.arg(
+                                      spoolFile_->fileName(), spoolFile_->errorString()));
+        held_ = std::string();
+    }
+    if (spoolFile_->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        fail(ExitInputOutput, u"cannot write the temporary file %1: %2"_s.arg(
+                                  spoolFile_->fileName(), spoolFile_->errorString()));
+}
+
+void OutputSink::writeToStdout(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(ExitInputOutput,
+                 u"cannot write to standard output: %1"_s.arg(systemReason(errno)));
+        bytes.remove_prefix(std::size_t(n));
+    }
+}
+
+} // namespace kelvane::cli

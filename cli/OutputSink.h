@@ -1,0 +1,45 @@
+#pragma once
+// The output of a command. A file is written to a temporary file beside it and renamed over it
+// only by commit(), so a failed run leaves the old file, or none, in place. Standard output is
+// written as the data comes, or, for a command whose input can still turn out to be bad, held
+// back (in memory, then in a temporary file) until commit().
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QSaveFile;
+class QTemporaryFile;
+
+namespace kelvane::cli {
+
+enum class Spooling { Direct, UntilCommit };
+
+class OutputSink {
+public:
+    /// Standard output when `path` is empty. An existing file is replaced only when `force`
+    /// (else CliError(ExitUsage)); a file that cannot be created is CliError(ExitInputOutput).
+    OutputSink(const QString& path, bool force, Spooling spooling);
+    ~OutputSink();
+    OutputSink(const OutputSink&) = delete;
+    OutputSink& operator=(const OutputSink&) = delete;
+
+    /// Throws CliError(ExitInputOutput) on a write error (a full disk, a closed pipe).
+    void write(std::string_view bytes);
+    /// Makes the output final: renames the file into place or releases what was held back.
+    void commit();
+
+private:
+    void writeToStdout(std::string_view bytes);
+    void spool(std::string_view bytes);
+
+    QString name_;
+    std::unique_ptr<QSaveFile> file_;
+    Spooling spooling_;
+    std::string held_;
+    std::unique_ptr<QTemporaryFile> spoolFile_;
+};
+
+} // namespace kelvane::cli

@@ -1,0 +1,30 @@
+#pragma once
+// Asking for a password on the controlling terminal, without echo. Standard input is not used:
+// it may carry the text.
+
+#include "Secret.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kelvane::cli {
+
+/// Opens the controlling terminal for the prompts below; false when there is none.
+class Terminal {
+public:
+    Terminal();
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    /// Shows `prompt`, reads one line with echo off and returns it without its line ending
+    /// (raw bytes as the terminal sent them). Throws CliError(ExitInputOutput) on a read error.
+    Secret askHidden(const QString& prompt);
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace kelvane::cli

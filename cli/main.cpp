@@ -1,0 +1,17 @@
+#include "Commands.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+
+int main(int argc, char** argv)
+{
+    // A closed pipe on standard output is reported as a write error, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kelvane-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.04"));
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return kelvane::cli::runCli(arguments);
+}
