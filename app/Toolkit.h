@@ -25,9 +25,9 @@ public:
     };
 
     struct FileRequest {
-        QString title;         ///< "Open File", "Save File As"
-        QStringList filters;   ///< e.g. "Text Files (*.txt *.dat)", "All Files (*)"
-        QString initialPath;   ///< the name the dialog opens on; may be empty
+        QString title;                 ///< "Open File", "Save File As"
+        QStringList filters;           ///< e.g. "Text Files (*.txt *.dat)", "All Files (*)"
+        QString initialPath;           ///< the name the dialog opens on; may be empty
         bool confirmOverwrite = false; ///< ask before replacing an existing file (save only)
     };
 

@@ -1,0 +1,50 @@
+#pragma once
+// The commands of the File menu and the save-changes prompt they share with closing.
+//
+// The document state changes only after a file was really read or written; a cancelled file
+// dialog changes nothing and says nothing; a failure to read or write is reported with the
+// system's reason and leaves the document and the file on disk as they were. The prompt lets
+// its caller go on after Yes only when the save succeeded.
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+namespace kelvane {
+
+class Form1;
+
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit FileCommands(Form1& form);
+
+    static const QString title; ///< "Kelvane", the title of every message here
+    static const QStringList filters;
+
+    /// The save-changes prompt. True when the caller may go on: nothing to save, No, or Yes
+    /// and the document was saved.
+    bool promptToSave();
+    /// The name the next file dialog opens on: the file last chosen, empty after New.
+    QString lastFileName() const { return lastFileName_; }
+
+public Q_SLOTS:
+    void newFile_Click();
+    void openFile_Click();
+    /// Both true when the document was written.
+    bool saveFile_Click();
+    bool saveas_Click();
+    void exit_Click();
+
+private:
+    bool isInvalidName(const QString& path) const;
+    void say(const QString& text) const;
+    bool readFile(const QString& path, std::string& content) const;
+    bool writeFile(const QString& path) const;
+
+    Form1& form_;
+    QString lastFileName_;
+};
+
+} // namespace kelvane

@@ -1,0 +1,258 @@
+#include "Form1.h"
+
+#include "aboutFrm.h"
+#include "adecrypt.h"
+#include "aencrypt.h"
+#include "EditCommands.h"
+#include "FileCommands.h"
+#include "Layout.h"
+#include "lblEncDec.h"
+#include "Readme.h"
+#include "scramble.h"
+#include "TextEditor.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QSessionManager>
+#include <QStatusBar>
+
+#include <cmath>
+
+namespace kelvane {
+
+const QString Form1::untitled = QStringLiteral("Untitled");
+const QString Form1::untitledCaption = QStringLiteral("Untitled - Kelvane 1.04");
+
+namespace {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/kelvane/icons/%1/kelvane.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+                 const QKeySequence& shortcut = {})
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(untitledCaption);
+    setWindowIcon(programIcon());
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    Text1 = new TextEditor(client);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(layout::twipsRect(this, 0, 0, 10215, 6615));
+
+    files_ = new FileCommands(*this);
+    edit_ = new EditCommands(*this, *Text1);
+    createMenus();
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+
+    connect(Text1, &TextEditor::changed, this, &Form1::Text1_Change);
+    connect(Text1, &TextEditor::notice, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    client->installEventFilter(this);
+    Text1->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        if (session.allowsInteraction()) {
+            if (!QueryUnload())
+                session.cancel();
+            session.release();
+        }
+    });
+
+    resize(layout::twipsToPixelsX(this, 10215), layout::twipsToPixelsY(this, 6600) +
+                                                    menuBar()->sizeHint().height() +
+                                                    statusBar()->sizeHint().height());
+    layout::centreOnScreen(this);
+    Text1->setFocus();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    mnuFile = addMenu(bar, "mnuFile", QStringLiteral("&File"));
+    newFile =
+        addItem(mnuFile, "newFile", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    openFile =
+        addItem(mnuFile, "openFile", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveFile =
+        addItem(mnuFile, "saveFile", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveFile->setEnabled(false);
+    saveas = addItem(mnuFile, "saveas", QStringLiteral("Save &As"));
+    exit = addItem(mnuFile, "exit", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    bar->addMenu(edit_->mnuEdit);
+
+    mnuAction = addMenu(bar, "mnuAction", QStringLiteral("&Action"));
+    mnuEncrypt = addItem(mnuAction, "mnuEncrypt", QStringLiteral("&Encrypt"),
+                         QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuDecrypt = addItem(mnuAction, "mnuDecrypt", QStringLiteral("&Decrypt"),
+                         QKeySequence(Qt::CTRL | Qt::Key_D));
+    sdfgsdfgdfg = mnuAction->addSeparator();
+    sdfgsdfgdfg->setObjectName(QStringLiteral("sdfgsdfgdfg"));
+    mnuScramble = addItem(mnuAction, "mnuScramble", QStringLiteral("&Scramble/Unscramble"),
+                          QKeySequence(Qt::CTRL | Qt::Key_R));
+
+    mnuHelp = addMenu(bar, "mnuHelp", QStringLiteral("&Help"));
+    about = addItem(mnuHelp, "about", QStringLiteral("&About Kelvane"),
+                    QKeySequence(Qt::CTRL | Qt::Key_A));
+    vweb = addItem(mnuHelp, "vweb", QStringLiteral("&View Readme"), QKeySequence(Qt::Key_F1));
+
+    connect(newFile, &QAction::triggered, files_, &FileCommands::newFile_Click);
+    connect(openFile, &QAction::triggered, files_, &FileCommands::openFile_Click);
+    connect(saveFile, &QAction::triggered, files_, &FileCommands::saveFile_Click);
+    connect(saveas, &QAction::triggered, files_, &FileCommands::saveas_Click);
+    connect(exit, &QAction::triggered, files_, &FileCommands::exit_Click);
+    connect(mnuEncrypt, &QAction::triggered, this, &Form1::mnuEncrypt_Click);
+    connect(mnuDecrypt, &QAction::triggered, this, &Form1::mnuDecrypt_Click);
+    connect(mnuScramble, &QAction::triggered, this, &Form1::mnuScramble_Click);
+    connect(about, &QAction::triggered, this, &Form1::about_Click);
+    connect(vweb, &QAction::triggered, this, &Form1::vweb_Click);
+}
+
+void Form1::Form_Load()
+{
+    docChanged = false;
+    docPath = untitled;
+}
+
+void Form1::Text1_Change()
+{
+    docChanged = true;
+}
+
+lblEncDec& Form1::progressWindow()
+{
+    if (!progress_)
+        progress_ = new lblEncDec(this);
+    return *progress_;
+}
+
+void Form1::setBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    Text1->setReadOnly(busy);
+    // The Edit menu's items follow the editor; the others get back the states they had.
+    if (busy) {
+        for (QMenu* menu : {mnuFile, edit_->mnuEdit, mnuAction, mnuHelp}) {
+            QList<QAction*> actions = menu->actions();
+            actions.append(menu->menuAction());
+            for (QAction* action : actions) {
+                if (menu == edit_->mnuEdit && action != menu->menuAction())
+                    continue;
+                enabledBeforeBusy_.insert(action, action->isEnabled());
+                action->setEnabled(false);
+            }
+        }
+    } else {
+        for (auto it = enabledBeforeBusy_.cbegin(); it != enabledBeforeBusy_.cend(); ++it)
+            it.key()->setEnabled(it.value());
+        enabledBeforeBusy_.clear();
+    }
+    edit_->setBusy(busy);
+}
+
+bool Form1::QueryUnload()
+{
+    return files_->promptToSave();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // A running command owns the document until it ends; closing waits for it.
+    if (busy_ || !QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1 && event->type() == QEvent::ShortcutOverride) {
+        // The menus' shortcuts come before the editor's own keys: Ctrl+X is Exit, Ctrl+A About.
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* action : actions() + findChildren<QAction*>()) {
+            if (action->isEnabled() && action->shortcut() == pressed)
+                return true;
+        }
+    } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        fitEditor();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::fitEditor()
+{
+    const QWidget* client = centralWidget();
+    const double height = layout::pixelsToTwipsY(this, client->height());
+    const double width = layout::pixelsToTwipsX(this, client->width());
+    if (height == 0 || width == 0)
+        return;
+    // Rounded down, so that the editor stays inside the client area.
+    Text1->resize(int(std::floor((width - 5) * logicalDpiX() / 1440.0)),
+                  int(std::floor((height - 5) * logicalDpiY() / 1440.0)));
+}
+
+void Form1::mnuEncrypt_Click()
+{
+    if (!encrypt_)
+        encrypt_ = new aencrypt(*this, this);
+    encrypt_->exec();
+}
+
+void Form1::mnuDecrypt_Click()
+{
+    if (!decrypt_)
+        decrypt_ = new adecrypt(*this, this);
+    decrypt_->exec();
+}
+
+void Form1::mnuScramble_Click()
+{
+    if (!scramble_)
+        scramble_ = new scramble(*this, this);
+    scramble_->exec();
+}
+
+void Form1::about_Click()
+{
+    auto* box = new aboutFrm(this);
+    box->exec();
+}
+
+void Form1::vweb_Click()
+{
+    showReadme(this, readmeFolders());
+}
+
+} // namespace kelvane

@@ -1,0 +1,105 @@
+#pragma once
+// The main window: the editor Text1 that holds the document, the scratch buffer Text2, the
+// document state, the menus and the dialogs they show. The file commands, the Edit menu and the
+// find bar are classes of their own; Form1 wires them to its menus.
+
+#include "DocumentSurface.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <string>
+
+class QAction;
+class QMenu;
+
+namespace kelvane {
+
+class aboutFrm;
+class adecrypt;
+class aencrypt;
+class scramble;
+class EditCommands;
+class FileCommands;
+class lblEncDec;
+class TextEditor;
+
+class Form1 : public QMainWindow, public DocumentSurface {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    static const QString untitled;        ///< docPath of a document without a file
+    static const QString untitledCaption; ///< the caption at start and after New
+
+    TextEditor& editor() override { return *Text1; }
+    std::string& scratch() override { return Text2; }
+    lblEncDec& progressWindow() override;
+    void setBusy(bool busy) override;
+    QWidget* window() override { return this; }
+    bool isBusy() const { return busy_; }
+
+    FileCommands& fileCommands() { return *files_; }
+    EditCommands& editCommands() { return *edit_; }
+
+    /// The save-changes prompt and, when it lets the closing go on, true. Closing the window,
+    /// Exit and the end of the session all ask here.
+    bool QueryUnload();
+
+    TextEditor* Text1;
+    std::string Text2;
+    bool docChanged = false;
+    QString docPath;
+
+    QMenu* mnuFile;
+    QAction* newFile;
+    QAction* openFile;
+    QAction* saveFile;
+    QAction* saveas;
+    QAction* exit;
+    QMenu* mnuAction;
+    QAction* mnuEncrypt;
+    QAction* mnuDecrypt;
+    QAction* sdfgsdfgdfg;
+    QAction* mnuScramble;
+    QMenu* mnuHelp;
+    QAction* about;
+    QAction* vweb;
+
+    /// The dialogs while they exist: created at their first use, null again once the user
+    /// closed them with the title-bar button.
+    QPointer<aencrypt> encryptDialog() const { return encrypt_; }
+    QPointer<adecrypt> decryptDialog() const { return decrypt_; }
+    QPointer<scramble> scrambleDialog() const { return scramble_; }
+
+public Q_SLOTS:
+    void Form_Load();
+    void Text1_Change();
+    void mnuEncrypt_Click();
+    void mnuDecrypt_Click();
+    void mnuScramble_Click();
+    void about_Click();
+    void vweb_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createMenus();
+    /// Sizes Text1 to the client area less 5 twips each way; leaves it alone while the client
+    /// area is empty, as when the window is minimised.
+    void fitEditor();
+
+    FileCommands* files_;
+    EditCommands* edit_;
+    lblEncDec* progress_ = nullptr;
+    QPointer<aencrypt> encrypt_;
+    QPointer<adecrypt> decrypt_;
+    QPointer<scramble> scramble_;
+    bool busy_ = false;
+    QHash<QAction*, bool> enabledBeforeBusy_;
+};
+
+} // namespace kelvane

@@ -1,0 +1,42 @@
+#include "Readme.h"
+
+#include "Toolkit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace kelvane {
+
+QStringList readmeFolders()
+{
+    return {QCoreApplication::applicationDirPath(), QStringLiteral(KELVANE_DOC_DIR)};
+}
+
+void showReadme(QWidget* parent, const QStringList& folders)
+{
+    const QString name = QStringLiteral("readme.txt");
+    QString text;
+    auto found = std::find_if(folders.begin(), folders.end(), [&](const QString& folder) {
+        return QFileInfo(QDir(folder).filePath(name)).isFile();
+    });
+    if (found == folders.end()) {
+        QStringList places;
+        for (const QString& folder : folders)
+            places.append(QDir::toNativeSeparators(folder));
+        text = QStringLiteral("The file readme.txt was not found in:\r\n") +
+               places.join(QStringLiteral("\r\n"));
+    } else {
+        const QString path = QDir(*found).filePath(name);
+        if (Toolkit::instance().openInViewer(path))
+            return;
+        text = QStringLiteral("No program could be started to show %1.")
+                   .arg(QDir::toNativeSeparators(path));
+    }
+    Toolkit::instance().message(
+        parent, {text, QStringLiteral("Kelvane"), Toolkit::Buttons::Ok, Toolkit::Button::Ok});
+}
+
+} // namespace kelvane
