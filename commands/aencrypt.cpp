@@ -27,7 +27,7 @@ aencrypt::aencrypt(DocumentSurface& surface, QWidget* parent)
 
     Label4 = new QLabel(QStringLiteral("Confirm Password:"), this);
     Label4->setFont(verdana(8.25));
-    place(Label4, QStringLiteral("Label4"), 120, 465, 2775, 255);
+    place(Label4, QStringLiteral("Label4"), 120, 465, 2775, 240);
 
     Text3 = new PasswordBox(this);
     place(Text3, QStringLiteral("Text3"), 2880, 420, 1935, 285);
