@@ -1,0 +1,138 @@
+// Digit packing: the example table, round trips and the streaming forms.
+
+#include "Vornaldec.h"
+#include "Vornalenc.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace kelvane;
+
+namespace {
+
+std::string codes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (const int c : list)
+        s += static_cast<char>(c);
+    return s;
+}
+
+std::string random_digits(std::mt19937& gen, std::size_t length, int zero_percent)
+{
+    std::uniform_int_distribution<int> digit(1, 9), percent(0, 99);
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i)
+        s += percent(gen) < zero_percent ? '0' : static_cast<char>('0' + digit(gen));
+    return s;
+}
+
+} // namespace
+
+TEST(Packing, ExampleTable)
+{
+    const struct {
+        const char* digits;
+        std::string packed;
+    } rows[] = {
+        {"12345678", codes({123, 45, 67, 8})},
+        {"1000", codes({100, 8, 7})},
+        {"2550", codes({255, 8, 7})},
+        {"256", codes({25, 6})},
+        {"08", codes({8, 7, 8})},
+        {"00", codes({8, 7, 8, 7})},
+        {"87", codes({87})},
+        {"807", codes({80, 7})},
+        {"", ""},
+        {"07", codes({8, 7, 7})}, // a zero group, then a final group 7
+        {"1310", codes({131, 8, 7})},
+        {"9101391", codes({91, 8, 7, 139, 1})},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Vornalenc::pack(row.digits), row.packed) << row.digits;
+        EXPECT_EQ(Vornaldec::unpack(row.packed), row.digits) << row.digits;
+    }
+}
+
+TEST(Packing, LineBreakGroupsAndForeignText)
+{
+    EXPECT_EQ(Vornalenc::pack("10"), "\n");
+    EXPECT_EQ(Vornalenc::pack("13"), "\r");
+    EXPECT_EQ(Vornaldec::unpack("12"), "4950");
+    EXPECT_EQ(Vornaldec::unpack(codes({0, 7, 8})), "078");
+}
+
+TEST(Packing, EveryDigitTextComesBack)
+{
+    std::mt19937 gen(7);
+    for (const int zeros : {0, 10, 50, 100})
+        for (std::size_t length = 0; length < 200; ++length) {
+            const std::string digits = random_digits(gen, length, zeros);
+            const std::string packed = Vornalenc::pack(digits);
+            ASSERT_EQ(packed.find('\0'), std::string::npos) << digits;
+            ASSERT_EQ(Vornaldec::unpack(packed), digits);
+        }
+}
+
+TEST(Packing, StreamsGiveTheWholeTextsResultAtEverySplit)
+{
+    std::mt19937 gen(11);
+    const std::string digits = random_digits(gen, 300, 20) + "2558087788";
+    const std::string packed = Vornalenc::pack(digits);
+    for (std::size_t split = 0; split <= digits.size(); ++split) {
+        std::string out;
+        Vornalenc::Packer packer;
+        packer.update(std::string_view(digits).substr(0, split), out);
+        packer.update(std::string_view(digits).substr(split), out);
+        packer.finish(out);
+        ASSERT_EQ(out, packed) << "split at " << split;
+    }
+    for (std::size_t split = 0; split <= packed.size(); ++split) {
+        std::string out;
+        Vornaldec::Unpacker unpacker;
+        unpacker.update(std::string_view(packed).substr(0, split), out);
+        unpacker.update(std::string_view(packed).substr(split), out);
+        unpacker.finish(out);
+        ASSERT_EQ(out, digits) << "split at " << split;
+    }
+}
+
+TEST(Packing, EightAtAChunkEndPairsWithASevenInTheNext)
+{
+    std::string out;
+    Vornaldec::Unpacker unpacker;
+    unpacker.update(codes({100, 8}), out);
+    unpacker.update(codes({7, 7}), out);
+    unpacker.update(codes({8}), out);
+    unpacker.finish(out);
+    EXPECT_EQ(out, "100" "0" "7" "8");
+}
+
+TEST(Packing, ANonDigitFailsWithItsPosition)
+{
+    for (const auto& [text, position] : {std::pair<std::string, std::uint64_t>{"12a4", 3},
+                                         {"x", 1},
+                                         {"1234567-", 8},
+                                         {"0 ", 2}}) {
+        try {
+            Vornalenc::pack(text);
+            ADD_FAILURE() << text << " packed";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.operation(), Operation::Compressing);
+            EXPECT_EQ(e.failure(), Failure::NotDigits);
+            EXPECT_EQ(e.position(), position) << text;
+            EXPECT_EQ(e.message().rfind("Error while Compressing. \r\n", 0), 0u);
+        }
+    }
+    // Positions count over everything a streaming packer was fed.
+    Vornalenc::Packer packer;
+    std::string out;
+    packer.update("12345", out);
+    try {
+        packer.update("67z", out);
+        ADD_FAILURE() << "packed a letter";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.position(), 8u);
+    }
+}

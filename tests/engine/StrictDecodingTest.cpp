@@ -1,0 +1,120 @@
+// A decryption under the wrong password, key size or packing, or of a damaged or short text,
+// fails with the position of the first group that does not decode, and yields no text.
+
+#include "EngineTestSupport.h"
+#include "Vornaldec.h"
+#include "Vornalenc.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace kelvane;
+
+namespace {
+
+const std::string fallback(default_fallback_password);
+const KeySize& size256 = *key_size_by_bits(256);
+
+std::string cipher_text(bool packed)
+{
+    test::SeededRandom random(42);
+    return Vornalenc::encrypt_text(test::all_codes_text(300), size256, "right", fallback, packed,
+                                   random);
+}
+
+std::string bump_digit(std::string text, std::size_t index)
+{
+    text[index] = text[index] == '9' ? '8' : static_cast<char>(text[index] + 1);
+    return text;
+}
+
+} // namespace
+
+TEST(StrictDecoding, MismatchesAndDamageFailWithTheRightClassAndPosition)
+{
+    const std::string plain = cipher_text(false);
+    const std::string packed = cipher_text(true);
+    const std::uint64_t header = 256;
+    struct Case {
+        const char* name;
+        std::string text;
+        const KeySize* size;
+        std::string password;
+        bool packed;
+        Failure failure;
+        std::optional<std::uint64_t> position; // nullopt: anywhere
+    };
+    const std::vector<Case> cases{
+        {"wrong password", plain, &size256, "wrong", false, Failure::Mismatch, std::nullopt},
+        {"fallback instead of the password", plain, &size256, "", false, Failure::Mismatch,
+         std::nullopt},
+        {"smaller key size", plain, key_size_by_bits(128), "right", false, Failure::Mismatch,
+         std::nullopt},
+        {"larger key size", plain, key_size_by_bits(2048), "right", false, Failure::Mismatch,
+         std::nullopt},
+        {"packed text read as digits", packed, &size256, "right", false, Failure::Mismatch,
+         std::nullopt},
+        {"digit text read as packed", plain, &size256, "right", true, Failure::Mismatch,
+         std::nullopt},
+        {"odd group in the body", bump_digit(plain, header + 8 * 9 + 7), &size256, "right", false,
+         Failure::Mismatch, header + 8 * 9 + 1},
+        {"letter in the body", plain.substr(0, header + 20) + "x" + plain.substr(header + 21),
+         &size256, "right", false, Failure::Mismatch, header + 17},
+        {"odd group in wrapped key 2", bump_digit(plain, 128 + 4 * 5 + 3), &size256, "right",
+         false, Failure::Mismatch, 128 + 4 * 5 + 1},
+        {"last group cut short", plain.substr(0, plain.size() - 3), &size256, "right", false,
+         Failure::Mismatch, plain.size() - 8 + 1},
+        {"text shorter than the header", plain.substr(0, 255), &size256, "right", false,
+         Failure::TooShort, std::nullopt},
+        {"empty text", "", &size256, "right", false, Failure::TooShort, std::nullopt},
+        {"packed text shorter than the header", packed.substr(0, 40), &size256, "right", true,
+         Failure::TooShort, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        try {
+            const std::string text =
+                Vornaldec::decrypt_text(c.text, *c.size, c.password, fallback, c.packed);
+            ADD_FAILURE() << c.name << ": decrypted to " << text.size() << " characters";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.operation(), Operation::Decrypting) << c.name;
+            EXPECT_EQ(e.failure(), c.failure) << c.name << ": " << e.description();
+            if (c.position) {
+                EXPECT_EQ(e.position(), c.position) << c.name;
+            }
+            EXPECT_EQ(e.message().rfind("Error while Decrypting.\r\n", 0), 0u) << c.name;
+            if (c.failure == Failure::Mismatch) {
+                EXPECT_NE(e.description().find("password, the key size or the compression "
+                                               "choice does not match"),
+                          std::string::npos)
+                    << c.name;
+                EXPECT_NE(e.description().find(std::to_string(*e.position())), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST(StrictDecoding, AStreamedFailureAddsNothingFromTheFailingChunk)
+{
+    const std::string plain = cipher_text(false);
+    const std::string damaged = bump_digit(plain, plain.size() - 1);
+    Vornaldec::Decryptor decryptor(size256, "right", fallback, false);
+    std::string out;
+    decryptor.update(std::string_view(damaged).substr(0, 256 + 80), out);
+    EXPECT_EQ(out.size(), 10u);
+    EXPECT_THROW(decryptor.update(std::string_view(damaged).substr(256 + 80), out), EngineError);
+    EXPECT_EQ(out.size(), 10u);
+}
+
+TEST(StrictDecoding, AWrongPasswordCharacterFailsWhereItsKeyCharacterIsFirstUsed)
+{
+    // "rightX" agrees with "right" on the first five key characters only; the sixth is wrapped
+    // with 'r' (114) and unwrapped with 'X' (88), which gives no code at all.
+    const std::string plain = cipher_text(false);
+    try {
+        Vornaldec::decrypt_text(plain, size256, "rightX", fallback, false);
+        FAIL() << "decrypted with a wrong password";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.position(), 4 * 5 + 1u);
+    }
+}
