@@ -1,0 +1,153 @@
+// The buffer on its own, against a plain string: every edit must leave the bytes, the line index
+// and the row arithmetic as a scan of the whole text would give them.
+
+#include "TextBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+std::vector<std::size_t> modelLineStarts(const std::string& text)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\r' && text[i + 1] == '\n')
+            starts.push_back(i + 2);
+    return starts;
+}
+
+// Cells from the start of the line to `pos`.
+std::size_t modelColumn(const std::string& text, std::size_t lineStart, std::size_t pos)
+{
+    std::size_t cell = 0;
+    for (std::size_t i = lineStart; i < pos; ++i)
+        cell = text[i] == '\t' ? cell + 8 - cell % 8 : cell + 1;
+    return cell;
+}
+
+void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
+{
+    ASSERT_EQ(buffer.text(), model);
+    const auto starts = modelLineStarts(model);
+    ASSERT_EQ(buffer.lineCount(), starts.size());
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+        const std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 2 : model.size();
+        ASSERT_EQ(buffer.lineStart(line), starts[line]) << "line " << line;
+        ASSERT_EQ(buffer.lineEnd(line), end) << "line " << line;
+        const std::size_t cells = modelColumn(model, starts[line], end);
+        for (std::size_t width : {8, 11, 80}) {
+            const std::size_t rows = cells == 0 ? 1 : (cells + width - 1) / width;
+            ASSERT_EQ(buffer.rowsOfLine(line, width), rows) << "line " << line << " width " << width;
+            for (std::size_t row = 0; row < rows; ++row) {
+                // A row starts at the first byte that starts in it.
+                std::size_t start = starts[line];
+                while (start < end && modelColumn(model, starts[line], start) < row * width)
+                    ++start;
+                ASSERT_EQ(buffer.rowStart(line, row, width), start) << "row " << row;
+            }
+        }
+        for (std::size_t pos = starts[line]; pos <= end; ++pos) {
+            ASSERT_EQ(buffer.lineOf(pos), line) << "pos " << pos;
+            ASSERT_EQ(buffer.column(pos), modelColumn(model, starts[line], pos)) << "pos " << pos;
+        }
+    }
+    for (std::size_t pos = 0; pos < model.size(); ++pos)
+        ASSERT_EQ(buffer.isBreakAt(pos), pos + 1 < model.size() && model[pos] == '\r' &&
+                                             model[pos + 1] == '\n')
+            << "pos " << pos;
+}
+
+struct EditCase {
+    const char* name;
+    std::string start;
+    std::size_t pos;
+    std::size_t erase;
+    std::string insert;
+};
+
+class TextBufferEdit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(TextBufferEdit, MatchesPlainString)
+{
+    const EditCase& c = GetParam();
+    TextBuffer buffer(c.start);
+    expectMatchesModel(buffer, c.start);
+    std::string model = c.start;
+    model.replace(c.pos, c.erase, c.insert);
+    buffer.replace(c.pos, c.erase, c.insert);
+    expectMatchesModel(buffer, model);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TextBufferEdit,
+    testing::Values(EditCase{"LfAfterCrJoinsABreak", "a\rb", 2, 0, "\n"},
+                    EditCase{"CrBeforeLfJoinsABreak", "a\nb", 1, 0, "\r"},
+                    EditCase{"InsertBetweenCrAndLfSplitsTheBreak", "a\r\nb", 2, 0, "x"},
+                    EditCase{"EraseLfSplitsTheBreak", "a\r\nb", 2, 1, ""},
+                    EditCase{"EraseCrSplitsTheBreak", "a\r\nb", 1, 1, ""},
+                    EditCase{"EraseBetweenJoinsCrAndLf", "a\rxy\nb", 2, 2, ""},
+                    EditCase{"InsertedTextEndingInCrJoinsNextLf", "ab\ncd", 2, 0, "x\r"},
+                    EditCase{"InsertedTextStartingWithLfJoinsCr", "ab\rcd", 3, 0, "\nx"},
+                    EditCase{"ReplaceAcrossBreaks", "1\r\n2\r\n3\r\n4", 2, 5, "\r\n\r\n"},
+                    EditCase{"LfCrIsNoBreak", "", 0, 0, "a\n\rb\r\r\n\n"},
+                    EditCase{"TabsMoveWithTheText", "\tx\ty\r\n\tz", 1, 0, "abc"},
+                    EditCase{"EraseTabs", "a\tb\tc\td", 1, 4, ""},
+                    EditCase{"TabAfterWrapPoint", "1234567\t\t89", 7, 1, "\t\t"},
+                    EditCase{"EraseEverything", "a\r\nb\tc", 0, 6, ""},
+                    EditCase{"InsertIntoEmpty", "", 0, 0, "\r\n\r\n\t\r"},
+                    EditCase{"NulAndHighCodes", std::string("a\0\xff\r\n", 5), 1, 1,
+                             std::string("\0\x80\r", 3)}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST(TextBuffer, SeededRandomEditsMatchPlainString)
+{
+    std::mt19937 random(20261222);
+    const std::string alphabet = std::string("ab \t\r\n\r\n\x00\x7f\xe9", 11);
+    TextBuffer buffer;
+    std::string model;
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t pos = random() % (model.size() + 1);
+        const std::size_t erase = random() % 3 == 0 ? random() % 6 : 0;
+        std::string insert;
+        for (std::size_t n = random() % 5; n > 0; --n)
+            insert += alphabet[random() % alphabet.size()];
+        model.replace(pos, std::min(erase, model.size() - pos), insert);
+        buffer.replace(pos, erase, insert);
+        if (step % 97 == 0)
+            static_cast<void>(buffer.view()); // joins the pieces, which must change nothing
+        if (step % 50 == 0 || model.size() < 40)
+            expectMatchesModel(buffer, model);
+        else
+            ASSERT_EQ(buffer.text(), model);
+    }
+    expectMatchesModel(buffer, model);
+}
+
+TEST(TextBuffer, LongLineRowsAreArithmetic)
+{
+    TextBuffer buffer(std::string(1'000'003, '7'));
+    EXPECT_EQ(buffer.rowsOfLine(0, 100), 10'001u);
+    EXPECT_EQ(buffer.rowStart(0, 10'000, 100), 1'000'000u);
+    EXPECT_EQ(buffer.rowOf(999'999, 100), 9'999u);
+    buffer.insert(500'000, "\r\n");
+    EXPECT_EQ(buffer.lineCount(), 2u);
+    EXPECT_EQ(buffer.rowsOfLine(1, 100), 5'001u);
+    EXPECT_EQ(buffer.view().size(), 1'000'005u);
+}
+
+TEST(TextBuffer, CaretAtEndOfFullRowStaysOnThatRow)
+{
+    TextBuffer buffer("12345678\r\n123456789");
+    EXPECT_EQ(buffer.rowOf(8, 8), 0u);  // end of a line that fills its row exactly
+    EXPECT_EQ(buffer.rowOf(18, 8), 1u); // the ninth cell wrapped
+    EXPECT_EQ(buffer.rowOf(18, 8, true), 0u);
+    EXPECT_EQ(buffer.rowOf(19, 8), 1u);
+}
+
+} // namespace
+} // namespace kelvane

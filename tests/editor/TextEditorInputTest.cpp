@@ -1,0 +1,255 @@
+// The editor at its edges with the rest of the system: the clipboard, typed and composed
+// characters through the code page, the window's shortcuts, find, and a huge single line.
+
+#include "TextEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+
+using kelvane::TextEditor;
+
+Q_DECLARE_METATYPE(std::string)
+
+class TextEditorInputTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void pasteConverts_data();
+    void pasteConverts();
+    void copyGivesUnicodeLines_data();
+    void copyGivesUnicodeLines();
+    void typedCharactersGoThroughCodePage_data();
+    void typedCharactersGoThroughCodePage();
+    void windowShortcutsWin_data();
+    void windowShortcutsWin();
+    void finds_data();
+    void finds();
+    void hugeSingleLine();
+
+private:
+    TextEditor* editor = nullptr;
+};
+
+void TextEditorInputTest::init()
+{
+    editor = new TextEditor;
+    editor->resize(400, 300);
+    editor->show();
+    editor->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+}
+
+void TextEditorInputTest::cleanup()
+{
+    delete editor;
+    editor = nullptr;
+}
+
+void TextEditorInputTest::pasteConverts_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<std::string>("pasted");
+    QTest::addColumn<bool>("noticed");
+    QTest::newRow("LF") << QStringLiteral("a\nb") << std::string("a\r\nb") << false;
+    QTest::newRow("CR") << QStringLiteral("a\rb") << std::string("a\r\nb") << false;
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << std::string("a\r\nb") << false;
+    QTest::newRow("LF CR is two breaks") << QStringLiteral("a\n\rb") << std::string("a\r\n\r\nb") << false;
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << std::string("a\r\nb") << false;
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << std::string("a\r\nb") << false;
+    QTest::newRow("code page letters") << QStringLiteral("\u20ac\u00e9\u0161") << std::string("\x80\xe9\x9a") << false;
+    QTest::newRow("outside the code page") << QStringLiteral("x\u65e5y\U0001F600z") << std::string("x?y?z") << true;
+}
+
+void TextEditorInputTest::pasteConverts()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(std::string, pasted);
+    QFETCH(bool, noticed);
+    editor->setText("[]");
+    editor->setCursorPosition(1);
+    QSignalSpy notices(editor, &TextEditor::notice);
+    QGuiApplication::clipboard()->setText(clipboard);
+    editor->paste();
+    QCOMPARE(editor->text(), "[" + pasted + "]");
+    QCOMPARE(editor->cursorPosition(), pasted.size() + 1);
+    QCOMPARE(notices.count() > 0, noticed);
+}
+
+void TextEditorInputTest::copyGivesUnicodeLines_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("CR LF as the system's break") << std::string("a\r\nb\r\n") << QStringLiteral("a\nb\n");
+    QTest::newRow("lone CR and LF kept") << std::string("a\rb\nc") << QStringLiteral("a\rb\nc");
+    QTest::newRow("code page") << std::string("\x80\xe9") << QStringLiteral("\u20ac\u00e9");
+}
+
+void TextEditorInputTest::copyGivesUnicodeLines()
+{
+    QFETCH(std::string, text);
+    QFETCH(QString, copied);
+    editor->setText(text);
+    editor->selectAll();
+    editor->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    editor->cut();
+    QCOMPARE(editor->text(), std::string());
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TextEditorInputTest::typedCharactersGoThroughCodePage_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("composed");
+    QTest::addColumn<std::string>("inserted");
+    QTest::addColumn<bool>("noticed");
+    QTest::newRow("key: Latin-1 letter") << QStringLiteral("\u00e9") << false << std::string("\xe9") << false;
+    QTest::newRow("key: euro sign") << QStringLiteral("\u20ac") << false << std::string("\x80") << false;
+    QTest::newRow("key: outside the code page") << QStringLiteral("\u65e5") << false << std::string() << true;
+    QTest::newRow("input method: dead key result") << QStringLiteral("\u00f1") << true << std::string("\xf1") << false;
+    QTest::newRow("input method: mixed") << QStringLiteral("a\u0416b") << true << std::string("ab") << true;
+    QTest::newRow("input method: emoji") << QStringLiteral("\U0001F600") << true << std::string() << true;
+}
+
+void TextEditorInputTest::typedCharactersGoThroughCodePage()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, composed);
+    QFETCH(std::string, inserted);
+    QFETCH(bool, noticed);
+    QSignalSpy notices(editor, &TextEditor::notice);
+    if (composed) {
+        QInputMethodEvent event;
+        event.setCommitString(typed);
+        QApplication::sendEvent(editor, &event);
+    } else {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(editor, &press);
+    }
+    QCOMPARE(editor->text(), inserted);
+    QCOMPARE(notices.count() > 0, noticed);
+}
+
+void TextEditorInputTest::windowShortcutsWin_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X);
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A);
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C);
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V);
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z);
+}
+
+void TextEditorInputTest::windowShortcutsWin()
+{
+    QFETCH(int, key);
+    QMainWindow window;
+    auto* text = new TextEditor;
+    window.setCentralWidget(text);
+    auto* action = new QAction(QStringLiteral("menu item"), &window);
+    action->setShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key(key)));
+    window.addAction(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    text->setFocus();
+    text->setText("some text");
+    text->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+
+    QKeyEvent override(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+    QApplication::sendEvent(text, &override);
+    QVERIFY(!override.isAccepted());
+
+    QTest::keyClick(text, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(text->text(), std::string("some text"));
+    QCOMPARE(text->selectedText(), std::string("some text"));
+}
+
+void TextEditorInputTest::finds_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<std::string>("needle");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("found"); // -1: not found
+    const std::string text = "Alpha beta ALPHA \xc9t\xe9 alpha";
+    QTest::newRow("forward") << text << 0 << std::string("alpha") << false << true << 21;
+    QTest::newRow("forward ignoring case") << text << 0 << std::string("alpha") << false << false << 0;
+    QTest::newRow("forward from the caret") << text << 1 << std::string("alpha") << false << false << 11;
+    QTest::newRow("forward wraps") << text << 24 << std::string("ALPHA") << false << true << 11;
+    QTest::newRow("backward") << text << 26 << std::string("alpha") << true << false << 21;
+    QTest::newRow("backward from the caret") << text << 22 << std::string("alpha") << true << false << 11;
+    QTest::newRow("backward wraps") << text << 3 << std::string("beta") << true << true << 6;
+    QTest::newRow("Latin-1 letters ignoring case") << text << 0 << std::string("\xe9t\xc9") << false << false << 17;
+    QTest::newRow("Latin-1 letters with case") << text << 0 << std::string("\xe9t\xc9") << false << true << -1;
+    QTest::newRow("line break") << std::string("a\r\nb\r\nc") << 3 << std::string("\r\n") << false << true << 4;
+    QTest::newRow("absent") << text << 0 << std::string("gamma") << false << false << -1;
+}
+
+void TextEditorInputTest::finds()
+{
+    QFETCH(std::string, text);
+    QFETCH(int, from);
+    QFETCH(std::string, needle);
+    QFETCH(bool, backward);
+    QFETCH(bool, caseSensitive);
+    QFETCH(int, found);
+    editor->setText(text);
+    editor->setCursorPosition(from);
+    QCOMPARE(editor->find(needle, backward, caseSensitive), found >= 0);
+    if (found < 0) {
+        QCOMPARE(editor->cursorPosition(), std::size_t(from));
+        QVERIFY(!editor->hasSelection());
+        return;
+    }
+    QCOMPARE(editor->anchorPosition(), std::size_t(found));
+    QCOMPARE(editor->cursorPosition(), std::size_t(found) + needle.size());
+}
+
+void TextEditorInputTest::hugeSingleLine()
+{
+    const std::size_t size = 32'000'000;
+    std::string digits(size, '0');
+    for (std::size_t i = 0; i < size; ++i)
+        digits[i] = static_cast<char>('0' + i * 7 % 10);
+    digits.replace(size - 5, 5, "99x99");
+    editor->setText(digits);
+    editor->grab();
+
+    QVERIFY(editor->find("x", false, true));
+    QCOMPARE(editor->anchorPosition(), size - 3);
+    QTest::keyClicks(editor, QStringLiteral("yz"));
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("end"));
+    editor->grab();
+    const std::string_view text = editor->textView();
+    QCOMPARE(text.size(), size + 6);
+    QCOMPARE(std::string(text.substr(size - 5)), std::string("99yz99\r\nend"));
+    QCOMPARE(std::string(text.substr(0, 10)), digits.substr(0, 10));
+
+    // Paging through the middle and back to the start keeps the content as it was.
+    editor->setCursorPosition(size / 2);
+    QTest::keyClick(editor, Qt::Key_PageDown);
+    QTest::keyClick(editor, Qt::Key_PageUp);
+    QCOMPARE(editor->cursorPosition(), size / 2);
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(editor->cursorPosition(), std::size_t(0));
+    QVERIFY(editor->find("yz", true, true));
+    QCOMPARE(editor->anchorPosition(), size - 3);
+}
+
+QTEST_MAIN(TextEditorInputTest)
+#include "TextEditorInputTest.moc"
