@@ -173,15 +173,42 @@ DecodeTable::Entry DecodeTable::entry_at(std::uint64_t index) const
     return Entry{step * s0 + 10000000, step, 1.0 / static_cast<double>(step)};
 }
 
+namespace {
+
+// Whether all eight bytes are '0'..'9': high nibble 3, and a low nibble that does not carry
+// into the high one when 6 is added.
+bool eight_digits(std::uint64_t raw)
+{
+    const std::uint64_t x = raw - 0x3030303030303030ULL;
+    return (raw & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
+           ((x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0;
+}
+
+} // namespace
+
+std::size_t first_non_digit(std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t raw;
+        std::memcpy(&raw, text.data() + i, 8);
+        if (!eight_digits(raw))
+            break;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return i;
+    return std::string_view::npos;
+}
+
 std::int64_t parse_group8(const char* p)
 {
     std::uint64_t raw;
     std::memcpy(&raw, p, 8);
     if constexpr (std::endian::native == std::endian::little) {
-        const std::uint64_t x = raw - 0x3030303030303030ULL;
-        if ((raw & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
-            ((x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) != 0)
+        if (!eight_digits(raw))
             return -1;
+        const std::uint64_t x = raw - 0x3030303030303030ULL;
         // Pairs, then quadruples, then the whole: the first digit is the lowest byte.
         std::uint64_t v = (x * 10) + (x >> 8);
         v = ((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +

@@ -79,6 +79,9 @@ private:
 /// Eight decimal digits as a number, or -1 when one of them is not a digit.
 std::int64_t parse_group8(const char* p);
 
+/// Index of the first character of `text` that is not a decimal digit, or npos.
+std::size_t first_non_digit(std::string_view text);
+
 } // namespace kelvane::detail
 
 namespace kelvane::detail {

@@ -1,9 +1,12 @@
 // Digit packing: groups of digits up to 255 as one character, a zero group as the codes 8, 7.
 
+#include "CipherCore.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace kelvane {
@@ -16,11 +19,6 @@ namespace {
                           std::to_string(position) + " (code " +
                           std::to_string(static_cast<unsigned char>(c)) + ") is not one.",
                       position);
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 struct DigitText {
@@ -59,57 +57,57 @@ std::string pack(std::string_view digits)
     return out;
 }
 
+void Packer::step(char c, char*& dest)
+{
+    const int digit = c - '0';
+    const int candidate = pending_ < 0 ? digit : pending_ * 10 + digit;
+    if (candidate > 255) {
+        *dest++ = static_cast<char>(pending_);
+        pending_ = digit;
+    } else {
+        pending_ = candidate;
+    }
+    if (pending_ == 0) {
+        *dest++ = 8;
+        *dest++ = 7;
+        pending_ = -1;
+    } else if (pending_ > 25) {
+        // No further digit keeps it at or below 255: written now, the next group starts fresh.
+        *dest++ = static_cast<char>(pending_);
+        pending_ = -1;
+    }
+}
+
 void Packer::update(std::string_view digits, std::string& out)
 {
-    const char* p = digits.data();
-    const char* const end = p + digits.size();
-    const auto position = [&](const char* at) {
-        return fed_ + std::uint64_t(at - digits.data()) + 1;
-    };
-    while (p != end) {
+    if (const std::size_t bad = detail::first_non_digit(digits); bad != std::string_view::npos)
+        not_a_digit(fed_ + bad + 1, digits[bad]);
+    constexpr std::size_t block = 64 * 1024;
+    for (std::size_t done = 0; done < digits.size(); done += block) {
+        const char* p = digits.data() + done;
+        const char* const end = p + std::min(block, digits.size() - done);
+        // Room for the worst case, a zero group (two characters) per digit; trimmed below.
+        const std::size_t start = out.size();
+        out.resize(start + 2 * static_cast<std::size_t>(end - p));
+        char* dest = out.data() + start;
+        while (pending_ >= 0 && p != end)
+            step(*p++, dest);
         // At a group's start with three digits at hand the group is decided without waiting:
-        // a zero stands alone, and a value from 100 to 255 cannot grow further.
-        if (pending_ < 0 && end - p >= 3) {
-            if (!is_digit(p[0]))
-                not_a_digit(position(p), p[0]);
-            if (p[0] == '0') {
-                out += "\x08\x07";
-                ++p;
-                continue;
-            }
-            if (!is_digit(p[1]))
-                not_a_digit(position(p + 1), p[1]);
-            if (!is_digit(p[2]))
-                not_a_digit(position(p + 2), p[2]);
-            const int two = (p[0] - '0') * 10 + (p[1] - '0');
+        // a zero stands alone, a value up to 255 takes three digits, else two do.
+        while (end - p >= 3) {
+            const int d0 = p[0] - '0';
+            const int two = d0 * 10 + (p[1] - '0');
             const int three = two * 10 + (p[2] - '0');
-            if (three <= 255) {
-                out += static_cast<char>(three);
-                p += 3;
-            } else {
-                out += static_cast<char>(two);
-                p += 2;
-            }
-            continue;
+            const bool zero = d0 == 0;
+            const bool wide = three <= 255;
+            dest[0] = static_cast<char>(zero ? 8 : wide ? three : two);
+            dest[1] = 7;
+            dest += zero ? 2 : 1;
+            p += zero ? 1 : wide ? 3 : 2;
         }
-        if (!is_digit(*p))
-            not_a_digit(position(p), *p);
-        const int digit = *p++ - '0';
-        const int candidate = pending_ < 0 ? digit : pending_ * 10 + digit;
-        if (candidate > 255) {
-            out += static_cast<char>(pending_);
-            pending_ = digit;
-        } else {
-            pending_ = candidate;
-        }
-        if (pending_ == 0) {
-            out += "\x08\x07";
-            pending_ = -1;
-        } else if (pending_ > 25) {
-            // No further digit keeps it at or below 255: write it now and return to the fast path.
-            out += static_cast<char>(pending_);
-            pending_ = -1;
-        }
+        while (p != end)
+            step(*p++, dest);
+        out.resize(static_cast<std::size_t>(dest - out.data()));
     }
     fed_ += digits.size();
 }

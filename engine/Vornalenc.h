@@ -29,7 +29,8 @@ std::string make_key(int n, RandomSource& random);
 /// The key wrapped with the password, four digits per key character. The password is used as
 /// effective_password(password, fallback). Throws EngineError(Encrypting) on an arithmetic
 /// overflow (not possible with 8-bit codes). An empty key gives an empty text.
-std::string wrap_key(std::string_view raw_key, std::string_view password, std::string_view fallback);
+std::string wrap_key(std::string_view raw_key, std::string_view password,
+                     std::string_view fallback);
 
 /// Appends eight digits per document character to `out`. Keys must not be empty unless the
 /// document is. Throws EngineError(Encrypting); `out` then holds the runs appended so far.
@@ -55,6 +56,8 @@ public:
     void finish(std::string& out);
 
 private:
+    void step(char digit, char*& dest);
+
     int pending_ = -1; // value of the pending group, -1 when empty
     std::uint64_t fed_ = 0;
 };

@@ -76,9 +76,9 @@ TEST(Cipher, GroupsFollowTheKeyPositionsForAnyKeyLengths)
         std::string key1, key2;
     };
     const std::vector<Keys> cases{
-        {"1234-567", "-9876543"},                     // N = 8: one table row per position
+        {"1234-567", "-9876543"},                       // N = 8: one table row per position
         {std::string(256, '7'), std::string(256, '3')}, // largest size
-        {"12345", "-987"},                            // different lengths: period 20
+        {"12345", "-987"},                              // different lengths: period 20
         {std::string(1000, '5') + "1", std::string(999, '2') + "-"}, // period too long for a table
     };
     for (const Keys& keys : cases) {
@@ -101,8 +101,8 @@ TEST(Cipher, DecipherKeepsTheCompletedRunsOfFourThousandEightHundredAfterAFailur
     const std::string doc = test::all_codes_text(10000);
     std::string body;
     Vornalenc::encipher_text(doc, "1234-567", "-9876543", body);
-    for (const std::size_t bad : {std::size_t{0}, std::size_t{4799}, std::size_t{4800},
-                                  std::size_t{9700}}) {
+    for (const std::size_t bad :
+         {std::size_t{0}, std::size_t{4799}, std::size_t{4800}, std::size_t{9700}}) {
         std::string damaged = body;
         damaged[8 * bad + 7] = damaged[8 * bad + 7] == '9' ? '8' : damaged[8 * bad + 7] + 1;
         std::string out = "kept";

@@ -77,7 +77,8 @@ TEST(Drivers, EncryptThenDecryptReplacesTheDocumentOnceEach)
         EXPECT_EQ(host.replacements, 1);
         EXPECT_EQ(host.password_reads, 2); // once for each key
         EXPECT_TRUE(host.reports.empty());
-        EXPECT_EQ(Vornaldec::decrypt_text(host.text(), *key_size_by_n(64), "pw", "x", tick), letter);
+        EXPECT_EQ(Vornaldec::decrypt_text(host.text(), *key_size_by_n(64), "pw", "x", tick),
+                  letter);
 
         ASSERT_TRUE(Vornaldec::decrypt_document(host, 64));
         EXPECT_EQ(host.text(), letter);
@@ -100,17 +101,17 @@ TEST(Drivers, EventsComeInPiecesNotPerCharacter)
 TEST(Drivers, AFailedDecryptionReportsOnceAndKeepsTheDocument)
 {
     test::SeededRandom random(9);
-    const std::string cipher = Vornalenc::encrypt_text(letter, *key_size_by_n(128), "pw", "fallback",
-                                                       true, random);
+    const std::string cipher =
+        Vornalenc::encrypt_text(letter, *key_size_by_n(128), "pw", "fallback", true, random);
     struct Case {
         const char* name;
         std::string password;
         bool tick;
         int n;
     };
-    for (const Case& c : {Case{"wrong password", "pass", true, 128},
-                          Case{"fallback password", " ", true, 128},
-                          Case{"not unpacked", "pw", false, 128}}) {
+    for (const Case& c :
+         {Case{"wrong password", "pass", true, 128}, Case{"fallback password", " ", true, 128},
+          Case{"not unpacked", "pw", false, 128}}) {
         FakeHost host(cipher);
         host.pass = c.password;
         host.tick = c.tick;
@@ -134,8 +135,8 @@ TEST(Drivers, AFailedDecryptionReportsOnceAndKeepsTheDocument)
 TEST(Drivers, AnAcceptedOfferDecryptsUnderTheDetectedChoice)
 {
     test::SeededRandom random(10);
-    const std::string cipher = Vornalenc::encrypt_text(letter, *key_size_by_n(200), "pw", "fallback",
-                                                       false, random);
+    const std::string cipher =
+        Vornalenc::encrypt_text(letter, *key_size_by_n(200), "pw", "fallback", false, random);
     FakeHost host(cipher);
     host.accept_offer = true;
     host.tick = true;

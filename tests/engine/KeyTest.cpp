@@ -12,12 +12,24 @@ TEST(MakeKey, TermsComeFromTheTailAndMiddleOfEachDrawsText)
 {
     test::ScriptedRandom random({
         // Group 1, attempt 1: only c = middle("0.375") = 375, three characters, refused.
-        draw_of(0), draw_of(0), draw_of(0.375), draw_of(0), draw_of(0),
+        draw_of(0),
+        draw_of(0),
+        draw_of(0.375),
+        draw_of(0),
+        draw_of(0),
         // Attempt 2: a = 3 x .5 = 1.5 -> 2, b = 99 x 75, c keeps 375 (middle("0") is no number),
         // d = 103 x 25, e = (.5 -> 0) x 5: 2 + 7425 + 375 - 2575 + 0 = 5227.
-        draw_of(0.5), draw_of(0.75), draw_of(0), draw_of(0.125), draw_of(0.5),
+        draw_of(0.5),
+        draw_of(0.75),
+        draw_of(0),
+        draw_of(0.125),
+        draw_of(0.5),
         // Group 2 starts from zero terms: 225 + (49.5 -> 50) + 937 - 2575 + 375 = -988.
-        draw_of(0.75), draw_of(0.5), draw_of(0.9375), draw_of(0.0625), draw_of(0.75),
+        draw_of(0.75),
+        draw_of(0.5),
+        draw_of(0.9375),
+        draw_of(0.0625),
+        draw_of(0.75),
     });
     EXPECT_EQ(Vornalenc::make_key(8, random), "5227-988");
     EXPECT_EQ(random.used(), 15u);

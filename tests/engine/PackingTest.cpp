@@ -106,15 +106,16 @@ TEST(Packing, EightAtAChunkEndPairsWithASevenInTheNext)
     unpacker.update(codes({7, 7}), out);
     unpacker.update(codes({8}), out);
     unpacker.finish(out);
-    EXPECT_EQ(out, "100" "0" "7" "8");
+    EXPECT_EQ(out, "100"
+                   "0"
+                   "7"
+                   "8");
 }
 
 TEST(Packing, ANonDigitFailsWithItsPosition)
 {
-    for (const auto& [text, position] : {std::pair<std::string, std::uint64_t>{"12a4", 3},
-                                         {"x", 1},
-                                         {"1234567-", 8},
-                                         {"0 ", 2}}) {
+    for (const auto& [text, position] :
+         {std::pair<std::string, std::uint64_t>{"12a4", 3}, {"x", 1}, {"1234567-", 8}, {"0 ", 2}}) {
         try {
             Vornalenc::pack(text);
             ADD_FAILURE() << text << " packed";

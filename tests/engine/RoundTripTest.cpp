@@ -17,7 +17,8 @@ struct RoundTripCase {
 
 std::string name_of(const testing::TestParamInfo<RoundTripCase>& info)
 {
-    return "bits" + std::to_string(info.param.size.bits) + (info.param.packed ? "_packed" : "_plain");
+    return "bits" + std::to_string(info.param.size.bits) +
+           (info.param.packed ? "_packed" : "_plain");
 }
 
 std::vector<RoundTripCase> every_choice()
