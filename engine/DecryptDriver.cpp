@@ -4,6 +4,8 @@
 #include "DriverSupport.h"
 #include "Secrets.h"
 
+#include <optional>
+
 namespace kelvane::Vornaldec {
 namespace {
 
@@ -14,13 +16,23 @@ void decrypt_into_scratch(DocumentHost& host, const KeySize& size, bool packed)
     scratch.clear();
     const std::string_view document = host.document();
     host.process_events(0, document.size());
-    const std::string fallback = host.fallback_password();
+    const detail::SecretString fallback(host.fallback_password());
     const detail::SecretString password(host.password());
-    Decryptor decryptor(size, password.get(), fallback, packed);
+    Decryptor decryptor(size, password.get(), fallback.get(), packed);
     scratch.reserve(packed ? document.size() * 3 / 8 + 1 : document.size() / 8);
     detail::in_pieces(host, document,
                       [&](std::string_view piece) { decryptor.update(piece, scratch); });
     decryptor.finish(scratch);
+}
+
+std::optional<Choice> other_choice(DocumentHost& host, const Choice& chosen)
+{
+    const detail::SecretString password(host.password());
+    const detail::SecretString fallback(host.fallback_password());
+    for (const Choice& choice : detect(host.document(), password.get(), fallback.get()))
+        if (!(choice == chosen))
+            return choice;
+    return std::nullopt;
 }
 
 bool is_mismatch(const EngineError& error)
@@ -32,37 +44,27 @@ bool is_mismatch(const EngineError& error)
 
 bool decrypt_document(DocumentHost& host, int n)
 {
-    const KeySize* size = key_size_by_n(n);
-    bool offered = false;
-    Choice other{key_sizes[0], false};
-    const bool done = detail::run_command(host, Operation::Decrypting, [&] {
+    return detail::run_command(host, Operation::Decrypting, [&] {
+        const KeySize* size = key_size_by_n(n);
         if (!size)
             throw EngineError(Operation::Decrypting, Failure::Mismatch,
                               "There is no key size of " + std::to_string(n) + " characters.");
-        const bool packed = host.ticked();
+        const Choice chosen{*size, host.ticked()};
         try {
-            decrypt_into_scratch(host, *size, packed);
+            decrypt_into_scratch(host, chosen.size, chosen.packed);
         } catch (const EngineError& error) {
             if (!is_mismatch(error))
                 throw;
+            // The first other choice under which the whole text decodes is offered; declined,
+            // or when there is none, the failure under the chosen one stands.
             host.scratch().clear();
-            const detail::SecretString password(host.password());
-            const std::vector<Choice> found =
-                detect(host.document(), password.get(), host.fallback_password());
-            const Choice chosen{*size, packed};
-            for (const Choice& choice : found)
-                if (!(choice == chosen)) {
-                    other = choice;
-                    offered = true;
-                    break;
-                }
-            if (!offered || !host.offer_choice(other.size, other.packed))
+            const std::optional<Choice> other = other_choice(host, chosen);
+            if (!other || !host.offer_choice(other->size, other->packed))
                 throw;
-            decrypt_into_scratch(host, other.size, other.packed);
+            decrypt_into_scratch(host, other->size, other->packed);
         }
         detail::store_result(host);
     });
-    return done;
 }
 
 bool unpack_digits(DocumentHost& host)

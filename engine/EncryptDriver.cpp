@@ -15,17 +15,17 @@ bool encrypt_document(DocumentHost& host, int n, RandomSource& random)
                               "There is no key size of " + std::to_string(n) + " characters.");
         std::string& scratch = host.scratch();
         scratch.clear();
-        const std::string fallback = host.fallback_password();
+        const detail::SecretString fallback(host.fallback_password());
         // The password is read afresh for each key, as the dialog's box holds it at that moment.
         const detail::SecretString key1(make_key(n, random));
         std::string header = [&] {
             const detail::SecretString password(host.password());
-            return wrap_key(key1.get(), password.get(), fallback);
+            return wrap_key(key1.get(), password.get(), fallback.get());
         }();
         const detail::SecretString key2(make_key(n, random));
         {
             const detail::SecretString password(host.password());
-            header += wrap_key(key2.get(), password.get(), fallback);
+            header += wrap_key(key2.get(), password.get(), fallback.get());
         }
         const bool pack_result = host.ticked();
         const std::string_view document = host.document();

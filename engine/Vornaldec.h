@@ -7,6 +7,10 @@
 // quotient that is not whole, a code outside 0 to 255, a group that is not eight digits) is a
 // failure, EngineError(Decrypting, Mismatch) naming the position of the first bad group. No text
 // is ever produced from a mismatched key.
+//
+// A failure's position() is the 1-based position, in the digit text (after unpacking, for a
+// packed text), of the first digit of the bad group: a group of four in a wrapped key or of
+// eight in the body. Its description names the group as well.
 
 #include "DocumentHost.h"
 #include "EngineError.h"
@@ -88,7 +92,8 @@ private:
 /// does not decode, asks host.offer_choice for a choice that detect() finds, and decrypts that
 /// way on yes. Otherwise reports the failure (saying that the password, key size or compression
 /// choice does not match, or the text is damaged) and leaves the document as it was.
-/// Returns true when it replaced the document.
+/// Returns true when it replaced the document. The scratch buffer is left empty on success.
+/// Events: once at the start of each decryption, then every 64 KiB of the document.
 bool decrypt_document(DocumentHost& host, int n);
 
 /// Unpacks the document and replaces it once; on failure reports "Error while Decompressing."

@@ -23,7 +23,8 @@ std::string_view effective_password(std::string_view password, std::string_view 
 namespace Vornalenc {
 
 /// A fresh raw key of `n` characters: n/4 groups, each the decimal text of a value from 1000 to
-/// 9999 or from -999 to -100. `n` must be a positive multiple of 4. Never fails.
+/// 9999 or from -999 to -100. `n` must be a positive multiple of 4 (0 or less gives an empty
+/// key). Fails only when `random` does (SystemRandom: EngineError(Encrypting, Resource)).
 std::string make_key(int n, RandomSource& random);
 
 /// The key wrapped with the password, four digits per key character. The password is used as
@@ -83,6 +84,8 @@ private:
 /// Encrypt (the window's driver): makes and wraps two keys with host.password(), enciphers the
 /// document, packs when host.ticked(), and replaces the document once with the result. On any
 /// failure reports it and leaves the document as it was. Returns true when it replaced it.
+/// host.password() is read once for each key. The scratch buffer is left empty on success, so
+/// the result is not held twice. Events: every 64 KiB of the document and once at the end.
 bool encrypt_document(DocumentHost& host, int n, RandomSource& random);
 
 /// Packs the document and replaces it once; on failure reports "Error while Compressing. " and
