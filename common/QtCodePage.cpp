@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <QList>
+
 namespace kelvane {
 
 QString toQString(std::string_view bytes)
