@@ -39,8 +39,14 @@ void EditHistory::replace(TextBuffer& buffer, std::size_t pos, std::size_t len,
     step.pos = pos;
     step.present = bytes.size();
     step.typing = typing;
-    step.absent = buffer.text(pos, len);
-    buffer.replace(pos, len, bytes);
+    if (pos == 0 && len == buffer.size() && len > 0) {
+        // Replacing everything (select all, then type) moves the old text instead of copying it.
+        step.absent = buffer.take();
+        buffer.assign(std::string(bytes));
+    } else {
+        step.absent = buffer.text(pos, len);
+        buffer.replace(pos, len, bytes);
+    }
     undo_.push_back(std::move(step));
     open_ = typing;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace kelvane {
 
@@ -38,9 +39,11 @@ void collectTabs(std::string_view text, std::size_t base, std::vector<std::size_
 }
 
 // Replaces the entries in [lo, hi) of the ascending `index` by `fresh`, and moves every later
-// entry by `delta`.
-void patch(std::vector<std::size_t>& index, std::size_t lo, std::size_t hi, std::ptrdiff_t delta,
-           const std::vector<std::size_t>& fresh)
+// entry by `delta`. The same entries of `parallel`, when given, are replaced by zeros. Returns
+// where the fresh entries start.
+std::size_t patch(std::vector<std::size_t>& index, std::size_t lo, std::size_t hi,
+                  std::ptrdiff_t delta, const std::vector<std::size_t>& fresh,
+                  std::vector<std::size_t>* parallel = nullptr)
 {
     auto first = std::lower_bound(index.begin(), index.end(), lo);
     auto last = std::lower_bound(first, index.end(), hi);
@@ -54,6 +57,11 @@ void patch(std::vector<std::size_t>& index, std::size_t lo, std::size_t hi, std:
         index.erase(index.begin() + at + common, index.begin() + at + removed);
     else
         index.insert(index.begin() + at + common, fresh.begin() + common, fresh.end());
+    if (parallel) {
+        parallel->erase(parallel->begin() + at, parallel->begin() + at + removed);
+        parallel->insert(parallel->begin() + at, fresh.size(), 0);
+    }
+    return static_cast<std::size_t>(at);
 }
 
 std::size_t nextTabStop(std::size_t cell)
@@ -72,12 +80,16 @@ void TextBuffer::assign(std::string text)
     breaks_.shrink_to_fit();
     tabs_.shrink_to_fit();
     bytes_.assign(std::move(text));
+    tabEnds_.assign(tabs_.size(), 0);
+    if (!tabs_.empty())
+        measureTabs(0, size());
 }
 
 std::string TextBuffer::take()
 {
     breaks_.clear();
     tabs_.clear();
+    tabEnds_.clear();
     return bytes_.take();
 }
 
@@ -106,7 +118,40 @@ void TextBuffer::replace(std::size_t pos, std::size_t len, std::string_view byte
 
     fresh.clear();
     collectTabs(bytes, pos, fresh);
-    patch(tabs_, pos, pos + len, delta, fresh);
+    const std::size_t first = patch(tabs_, pos, pos + len, delta, fresh, &tabEnds_);
+    // The tabs before the edit keep their cells; those after it on its line move.
+    measureTabs(first, end);
+}
+
+void TextBuffer::measureTabs(std::size_t first, std::size_t until)
+{
+    if (first >= tabs_.size())
+        return;
+    // A CR at the end of the edit may have joined the LF after it into a break, which moves the
+    // tabs after that LF onto a line of their own: those are measured too.
+    const std::size_t stop = lineEnd(lineOf(std::min(until + 1, size())));
+    std::size_t line = lineOf(tabs_[first]);
+    std::size_t from = lineStart(line);
+    std::size_t cell = 0;
+    if (first > 0 && tabs_[first - 1] >= from) {
+        from = tabs_[first - 1] + 1;
+        cell = tabEnds_[first - 1];
+    }
+    auto startOfNext = [this](std::size_t l) {
+        return l + 1 < lineCount() ? lineStart(l + 1) : std::numeric_limits<std::size_t>::max();
+    };
+    std::size_t nextLine = startOfNext(line);
+    for (std::size_t i = first; i < tabs_.size() && tabs_[i] < stop; ++i) {
+        if (tabs_[i] >= nextLine) {
+            line = lineOf(tabs_[i]);
+            from = lineStart(line);
+            cell = 0;
+            nextLine = startOfNext(line);
+        }
+        cell = nextTabStop(cell + (tabs_[i] - from));
+        tabEnds_[i] = cell;
+        from = tabs_[i] + 1;
+    }
 }
 
 std::size_t TextBuffer::lineOf(std::size_t pos) const
@@ -126,37 +171,35 @@ std::size_t TextBuffer::firstTabFrom(std::size_t from) const
     return std::lower_bound(tabs_.begin(), tabs_.end(), from) - tabs_.begin();
 }
 
-std::size_t TextBuffer::advance(std::size_t from, std::size_t cell, std::size_t to,
-                                std::size_t tab) const
-{
-    for (; tab < tabs_.size() && tabs_[tab] < to; ++tab) {
-        cell = nextTabStop(cell + (tabs_[tab] - from));
-        from = tabs_[tab] + 1;
-    }
-    return cell + (to - from);
-}
-
 std::size_t TextBuffer::column(std::size_t pos) const
 {
     const std::size_t start = lineStart(lineOf(pos));
-    return advance(start, 0, pos, firstTabFrom(start));
+    const std::size_t tab = firstTabFrom(pos);
+    if (tab == 0 || tabs_[tab - 1] < start)
+        return pos - start;
+    return tabEnds_[tab - 1] + (pos - tabs_[tab - 1] - 1);
 }
 
 std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
 {
-    std::size_t from = lineStart(line);
+    const std::size_t start = lineStart(line);
     const std::size_t end = lineEnd(line);
+    const auto first = tabs_.begin() + firstTabFrom(start);
+    const auto last = tabs_.begin() + firstTabFrom(end);
+    const auto ends = tabEnds_.begin();
+    // The first tab of the line that ends past `cell`: every byte before it starts before it.
+    const auto k = std::upper_bound(ends + (first - tabs_.begin()), ends + (last - tabs_.begin()),
+                                    cell) - ends;
+    std::size_t from = start;
     std::size_t at = 0;
-    for (std::size_t tab = firstTabFrom(from); tab < tabs_.size() && tabs_[tab] < end; ++tab) {
-        const std::size_t t = tabs_[tab];
-        if (at + (t - from) >= cell)
-            return from + (cell - at);
-        at = nextTabStop(at + (t - from));
-        from = t + 1;
-        if (at >= cell)
-            return from;
+    if (tabs_.begin() + k > first) {
+        from = tabs_[k - 1] + 1;
+        at = tabEnds_[k - 1];
     }
-    return std::min(end, from + (cell - at));
+    if (tabs_.begin() + k == last)
+        return std::min(end, from + (cell - at));
+    const std::size_t tab = tabs_[k];
+    return at + (tab - from) >= cell ? from + (cell - at) : tab + 1;
 }
 
 std::size_t TextBuffer::rowsOfLine(std::size_t line, std::size_t width) const

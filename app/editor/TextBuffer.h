@@ -5,8 +5,9 @@
 // A line ends at a CR LF pair; every other byte, a lone CR or LF included, belongs to its line.
 // Each byte takes one cell except a tab, which runs to the next multiple of eight cells. A line
 // of L cells on rows of W cells takes ceil(L / W) rows, and at least one. The index is kept up
-// to date by every edit, at a cost that depends on the edit and on the number of breaks and tabs
-// after it, never on a scan of the text.
+// to date by every edit, at a cost that depends on the edit, the number of breaks after it and
+// the tabs after it on its own line, never on a scan of the text. Every query on cells and rows
+// is a binary search.
 
 #include "PieceTable.h"
 
@@ -76,13 +77,13 @@ public:
 private:
     // Tabs at or after `from`, as an index into tabs_.
     std::size_t firstTabFrom(std::size_t from) const;
-    // The cell reached at `to` from `from` (cell `cell`), passing the tabs from tabs_[tab].
-    std::size_t advance(std::size_t from, std::size_t cell, std::size_t to,
-                        std::size_t tab) const;
+    // Fills tabEnds_ from tab `first` up to the end of the line holding `until`.
+    void measureTabs(std::size_t first, std::size_t until);
 
     PieceTable bytes_;
     std::vector<std::size_t> breaks_; // offsets of the CR of each CR LF, ascending
     std::vector<std::size_t> tabs_;   // offsets of each tab, ascending
+    std::vector<std::size_t> tabEnds_; // the cell after each tab, counted from its line's start
 };
 
 } // namespace kelvane

@@ -58,6 +58,10 @@ QString withCrLf(const QString& text)
 TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Private(this))
 {
     d->caseFold = caseFoldTable();
+    for (std::size_t b = 0; b < d->wordBytes.size(); ++b) {
+        const char32_t c = codepage::to_unicode(static_cast<unsigned char>(b));
+        d->wordBytes[b] = c == U'_' || QChar::isLetterOrNumber(c);
+    }
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,6 +69,7 @@ TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Pri
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    setFont(Private::editorFont());
     d->updateMetrics();
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
         switch (action) {

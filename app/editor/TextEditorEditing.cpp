@@ -136,8 +136,7 @@ std::size_t TextEditor::Private::stepForward(std::size_t pos) const
 
 bool TextEditor::Private::isWordByte(char c) const
 {
-    const char32_t u = codepage::to_unicode(static_cast<unsigned char>(c));
-    return u == U'_' || QChar::isLetterOrNumber(u);
+    return wordBytes[static_cast<unsigned char>(c)];
 }
 
 std::size_t TextEditor::Private::wordBack(std::size_t pos) const

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QPoint>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -53,6 +54,8 @@ struct TextEditor::Private {
     void refuse(const QString& why);
 
     // View.
+    /// Lucida Console 9.75 pt, or the system's fixed-pitch font at that size where it is missing.
+    static QFont editorFont();
     void updateMetrics();
     /// Cells per row: what fits in the viewport, never fewer than one tab.
     std::size_t width() const;
@@ -85,6 +88,7 @@ struct TextEditor::Private {
     TextBuffer buffer;
     EditHistory history;
     FoldTable caseFold;
+    std::array<bool, 256> wordBytes{}; // letters and digits of the code page, and '_'
     std::size_t cursor = 0;
     std::size_t anchor = 0;
     bool cursorAtRowEnd = false;   // the caret stands at the end of a wrapped row, not the next

@@ -33,7 +33,9 @@ QChar controlPicture(unsigned char b)
     return QChar(b == 0x7F ? 0x2421 : 0x2400 + b);
 }
 
-QFont editorFont()
+} // namespace
+
+QFont TextEditor::Private::editorFont()
 {
     QFont font(QStringLiteral("Lucida Console"));
     font.setPointSizeF(9.75);
@@ -46,12 +48,8 @@ QFont editorFont()
     return font;
 }
 
-} // namespace
-
 void TextEditor::Private::updateMetrics()
 {
-    if (q->font().family() != editorFont().family())
-        q->setFont(editorFont());
     const QFontMetricsF metrics(q->font());
     cellWidth = metrics.horizontalAdvance(QString(100, u'M')) / 100;
     lineHeight = static_cast<int>(std::ceil(metrics.height()));
@@ -330,6 +328,15 @@ void TextEditor::paintEvent(QPaintEvent* event)
     if (hasFocus()) {
         painter.setPen(palette().color(QPalette::Highlight));
         painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void TextEditor::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        d->updateMetrics();
+        d->setTop(d->top);
     }
 }
 

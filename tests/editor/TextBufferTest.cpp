@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"LfCrIsNoBreak", "", 0, 0, "a\n\rb\r\r\n\n"},
                     EditCase{"TabsMoveWithTheText", "\tx\ty\r\n\tz", 1, 0, "abc"},
                     EditCase{"EraseTabs", "a\tb\tc\td", 1, 4, ""},
+                    EditCase{"InsertedCrMovesTabsOntoNewLine", "a\t\n\tb\t", 2, 0, "x\r"},
+                    EditCase{"ErasedBreakJoinsTabsToLine", "\tab\r\n\tc\td", 3, 2, ""},
                     EditCase{"TabAfterWrapPoint", "1234567\t\t89", 7, 1, "\t\t"},
                     EditCase{"EraseEverything", "a\r\nb\tc", 0, 6, ""},
                     EditCase{"InsertIntoEmpty", "", 0, 0, "\r\n\r\n\t\r"},

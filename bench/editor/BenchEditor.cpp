@@ -1,0 +1,222 @@
+// Measures the editor on this machine: the first screen after setting a text, scrolling to the
+// end, one keystroke in the middle of a huge text and the memory held per byte; and, in the same
+// run, QPlainTextEdit on the same long lines for comparison. A QPlainTextEdit run happens in a
+// child process, so that one that takes too long can be stopped and reported as such.
+//
+//   editor_bench             the whole comparison
+//   editor_bench --plain N   one QPlainTextEdit run on a line of N digits (used by the above)
+
+#include "BenchSupport.h"
+#include "TextEditor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace kelvane;
+using namespace kelvane::bench;
+
+namespace {
+
+constexpr int plainLimitMs = 60'000;
+
+void print(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+void sendKey(QWidget* widget, int key, const QString& text = {},
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+struct EditorRun {
+    double firstScreenMs = 0;
+    double scrollToEndMs = 0;
+    double dragToMiddleMs = 0;
+    double bytesPerByte = 0;
+};
+
+// The memory is what the process grew by from before the text was made until the editor holds
+// it, over the size of the text: the text itself, its index and anything the editor copied.
+EditorRun measureEditor(const std::function<std::string()>& make)
+{
+    EditorRun run;
+    TextEditor editor;
+    editor.resize(800, 600);
+    editor.show();
+    editor.grab();
+    const std::size_t before = residentBytes();
+    std::string text = make();
+    const std::size_t size = text.size();
+    run.firstScreenMs = millisecondsOf([&] {
+        editor.setText(std::move(text));
+        editor.grab();
+    });
+    run.bytesPerByte = static_cast<double>(residentBytes() - before) / static_cast<double>(size);
+    editor.setFocus();
+    run.scrollToEndMs = millisecondsOf([&] {
+        sendKey(&editor, Qt::Key_End, {}, Qt::ControlModifier);
+        editor.grab();
+    });
+    QScrollBar* bar = editor.verticalScrollBar();
+    run.dragToMiddleMs = millisecondsOf([&] {
+        bar->setValue(bar->maximum() / 2);
+        editor.grab();
+    });
+    return run;
+}
+
+struct KeystrokeRun {
+    double firstMs = 0;
+    double meanMs = 0;
+    double worstMs = 0;
+    double withPaintMs = 0;
+    double bytesPerByte = 0;
+};
+
+// Keystrokes typed in the middle of the text, each at a new place a screen apart.
+KeystrokeRun measureKeystrokes(const std::function<std::string()>& make)
+{
+    KeystrokeRun run;
+    TextEditor editor;
+    editor.resize(800, 600);
+    editor.show();
+    editor.grab();
+    const std::size_t before = residentBytes();
+    std::string text = make();
+    const std::size_t size = text.size();
+    editor.setText(std::move(text));
+    editor.clearUndoHistory();
+    editor.setFocus();
+    editor.grab();
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+        editor.setCursorPosition(size / 2 + static_cast<std::size_t>(i) * 5000);
+        times.push_back(millisecondsOf([&] { sendKey(&editor, Qt::Key_5, QStringLiteral("5")); }));
+    }
+    run.firstMs = times.front();
+    run.worstMs = *std::max_element(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    run.meanMs = sum / static_cast<double>(times.size());
+    run.withPaintMs = millisecondsOf([&] {
+        sendKey(&editor, Qt::Key_6, QStringLiteral("6"));
+        editor.grab();
+    });
+    run.bytesPerByte = static_cast<double>(residentBytes() - before) / static_cast<double>(size);
+    return run;
+}
+
+// setPlainText and drawing the first screen.
+double measurePlain(std::size_t size)
+{
+    const QString text = QString::fromStdString(digitLine(size));
+    QPlainTextEdit plain;
+    plain.resize(800, 600);
+    plain.show();
+    return millisecondsOf([&] {
+        plain.setPlainText(text);
+        plain.grab();
+    });
+}
+
+// The same in a child process; nullopt when it ran past the limit and was stopped.
+std::optional<double> measurePlainInChild(std::size_t size)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--plain"), QString::number(size)});
+    if (!child.waitForFinished(plainLimitMs)) {
+        child.kill();
+        child.waitForFinished();
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(ms) : std::nullopt;
+}
+
+QString ms(double value)
+{
+    return QStringLiteral("%1 ms").arg(value, 0, 'f', value < 10 ? 3 : 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == u"--plain") {
+        std::printf("%f\n", measurePlain(args.at(2).toULongLong()));
+        return 0;
+    }
+
+    print(QStringLiteral("editor: setText + first screen, Ctrl+End + screen, scroll bar to the "
+                         "middle + screen, memory held (RSS growth / text size)"));
+    struct Doc {
+        QString name;
+        std::size_t size;
+        bool lines;
+    };
+    const std::vector<Doc> docs{{QStringLiteral("one line"), 100'000, false},
+                                {QStringLiteral("one line"), 1'000'000, false},
+                                {QStringLiteral("one line"), 80'000'000, false},
+                                {QStringLiteral("80-digit lines"), 80'000'000, true}};
+    std::vector<double> firstScreen;
+    for (const Doc& doc : docs) {
+        const EditorRun run = measureEditor(
+            [&doc] { return doc.lines ? digitLines(doc.size) : digitLine(doc.size); });
+        firstScreen.push_back(run.firstScreenMs);
+        print(QStringLiteral("  %1 %2: first screen %3, to the end %4, to the middle %5, "
+                             "%6 bytes per byte")
+                  .arg(megabytes(doc.size), doc.name, ms(run.firstScreenMs),
+                       ms(run.scrollToEndMs), ms(run.dragToMiddleMs))
+                  .arg(run.bytesPerByte, 0, 'f', 2));
+    }
+
+    print(QStringLiteral("editor: keystrokes in the middle, 200 of them a screen apart"));
+    for (const Doc& doc : {docs[2], docs[3]}) {
+        const KeystrokeRun run = measureKeystrokes(
+            [&doc] { return doc.lines ? digitLines(doc.size) : digitLine(doc.size); });
+        print(QStringLiteral("  %1 %2: first %3, mean %4, worst %5, one with repaint %6, "
+                             "%7 bytes per byte after typing")
+                  .arg(megabytes(doc.size), doc.name, ms(run.firstMs), ms(run.meanMs),
+                       ms(run.worstMs), ms(run.withPaintMs))
+                  .arg(run.bytesPerByte, 0, 'f', 2));
+    }
+
+    print(QStringLiteral("QPlainTextEdit: setPlainText + first screen, same lines, same run"));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto plain = measurePlainInChild(docs[i].size);
+        if (plain)
+            print(QStringLiteral("  %1 one line: %2; editor %3, %4 times faster")
+                      .arg(megabytes(docs[i].size), ms(*plain), ms(firstScreen[i]))
+                      .arg(*plain / firstScreen[i], 0, 'f', 0));
+        else
+            print(QStringLiteral("  %1 one line: stopped after %2 s; editor %3, more than %4 "
+                                 "times faster")
+                      .arg(megabytes(docs[i].size))
+                      .arg(plainLimitMs / 1000)
+                      .arg(ms(firstScreen[i]))
+                      .arg(plainLimitMs / firstScreen[i], 0, 'f', 0));
+    }
+    return 0;
+}

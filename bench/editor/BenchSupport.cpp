@@ -1,0 +1,57 @@
+#include "BenchSupport.h"
+
+#include <QElapsedTimer>
+
+#include <fstream>
+
+namespace kelvane::bench {
+
+std::string digitLine(std::size_t size)
+{
+    std::string text(size, '0');
+    for (std::size_t i = 0; i < size; ++i)
+        text[i] = static_cast<char>('0' + (i * 7 + i / 10) % 10);
+    return text;
+}
+
+std::string digitLines(std::size_t size)
+{
+    std::string text = digitLine(size);
+    for (std::size_t i = 80; i + 1 < size; i += 82) {
+        text[i] = '\r';
+        text[i + 1] = '\n';
+    }
+    return text;
+}
+
+std::size_t residentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            std::size_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+QString megabytes(std::size_t bytes)
+{
+    if (bytes >= 1'000'000)
+        return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / 1e6, 0, 'g', 3);
+    return QStringLiteral("%1 KB").arg(static_cast<double>(bytes) / 1e3, 0, 'g', 3);
+}
+
+} // namespace kelvane::bench

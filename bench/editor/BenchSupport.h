@@ -1,0 +1,25 @@
+#pragma once
+// What the editor benchmark needs around the widgets: documents, memory and time.
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kelvane::bench {
+
+/// `size` digits on one line, like an encrypted document.
+std::string digitLine(std::size_t size);
+/// About `size` bytes of 80-digit lines ending in CR LF.
+std::string digitLines(std::size_t size);
+
+/// The resident memory of this process in bytes, from /proc/self/status.
+std::size_t residentBytes();
+
+/// Milliseconds that `work` takes.
+double millisecondsOf(const std::function<void()>& work);
+
+QString megabytes(std::size_t bytes);
+
+} // namespace kelvane::bench
