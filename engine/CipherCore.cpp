@@ -264,7 +264,8 @@ EngineError mismatch_error(std::uint64_t position, const std::string& what)
     return EngineError(Operation::Decrypting, Failure::Mismatch,
                        "The password, the key size or the compression choice does not match "
                        "the text, or the text is damaged: " +
-                           what + " (from digit " + std::to_string(position) + ") does not decode.",
+                           what + ", at position " + std::to_string(position) +
+                           " of the digit text, does not decode.",
                        position);
 }
 

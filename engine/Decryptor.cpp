@@ -65,7 +65,7 @@ void Decryptor::State::finish(std::string& out)
         out.resize(start);
         throw detail::mismatch_error(
             static_cast<std::uint64_t>(size.header_length()) + 8 * groups + 1,
-            "the last group of the body, cut short at " + std::to_string(carry_size) + " digits,");
+            "the last group of the body (cut short at " + std::to_string(carry_size) + " digits)");
     }
 }
 
