@@ -3,6 +3,9 @@
 
 #include "TextEditor.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +30,24 @@ std::string allCodes()
     return all;
 }
 
+enum class Ink { None, Text, Dimmed };
+
+// What is drawn in the band of screen row `row`: ordinary text, only dimmed marks, or nothing.
+Ink inkInRow(const QImage& image, int row, int lineHeight)
+{
+    bool text = false;
+    bool dimmed = false;
+    for (int y = row * lineHeight; y < (row + 1) * lineHeight && y < image.height(); ++y)
+        for (int x = 0; x < image.width() - 30; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                text = true;
+            else if (c.red() > 150 && c.green() < 120 && c.blue() < 120)
+                dimmed = true;
+        }
+    return text ? Ink::Text : dimmed ? Ink::Dimmed : Ink::None;
+}
+
 } // namespace
 
 class TextEditorTest : public QObject {
@@ -36,6 +57,9 @@ private Q_SLOTS:
     void cleanup();
     void holdsBytesExactly_data();
     void holdsBytesExactly();
+    void drawsInFixedPitch();
+    void drawsBreaksAndControlPictures_data();
+    void drawsBreaksAndControlPictures();
     void caretSteps_data();
     void caretSteps();
     void caretAcrossWrappedRow();
@@ -95,6 +119,47 @@ void TextEditorTest::holdsBytesExactly()
     QCOMPARE(editor->text(), text);
     QCOMPARE(editor->cursorPosition(), at);
     editor->grab(); // drawing every code must work
+}
+
+void TextEditorTest::drawsInFixedPitch()
+{
+    const QFontInfo info(editor->font());
+    QVERIFY(info.fixedPitch());
+    QCOMPARE(editor->font().pointSizeF(), 9.75);
+    const QFontMetrics metrics(editor->font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")),
+             metrics.horizontalAdvance(QStringLiteral("MMMM")));
+}
+
+void TextEditorTest::drawsBreaksAndControlPictures_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<int>("secondRow"); // what the second row shows, as Ink
+    QTest::addColumn<int>("firstRowOfLf"); // what the first row shows with the text after a LF
+    QTest::newRow("CR LF breaks the line") << std::string("ab\r\ncd") << int(Ink::Text) << int(Ink::Text);
+    QTest::newRow("lone LF is a dimmed cell") << std::string("ab\ncd") << int(Ink::None) << int(Ink::Text);
+    QTest::newRow("lone CR is a dimmed cell") << std::string("ab\rcd") << int(Ink::None) << int(Ink::Text);
+    QTest::newRow("control codes alone") << bytes("\0\x01\x1f\x7f\n\r", 6) << int(Ink::None) << int(Ink::Dimmed);
+}
+
+void TextEditorTest::drawsBreaksAndControlPictures()
+{
+    QFETCH(std::string, text);
+    QFETCH(int, secondRow);
+    QFETCH(int, firstRowOfLf);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::PlaceholderText, QColor(220, 40, 40));
+    editor->setPalette(palette);
+    editor->clearFocus(); // no caret or focus frame in the picture
+    editor->setText(text);
+    const QImage image = editor->viewport()->grab().toImage();
+    const int lineHeight = QFontMetrics(editor->font()).height();
+    // The first row starts a few pixels down; rows are measured from there.
+    const QImage rows = image.copy(0, 3, image.width(), image.height() - 3);
+    QCOMPARE(int(inkInRow(rows, 0, lineHeight)), firstRowOfLf);
+    QCOMPARE(int(inkInRow(rows, 1, lineHeight)), secondRow);
 }
 
 void TextEditorTest::caretSteps_data()
