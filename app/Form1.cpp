@@ -20,6 +20,12 @@
 
 #include <cmath>
 
+// The images are compiled into a static library, which must register them itself.
+static void initResources()
+{
+    Q_INIT_RESOURCE(kelvane);
+}
+
 namespace kelvane {
 
 const QString Form1::untitled = QStringLiteral("Untitled");
@@ -55,6 +61,7 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent)
 {
+    initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(untitledCaption);
     setWindowIcon(programIcon());
@@ -75,7 +82,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     connect(Text1, &TextEditor::notice, this,
             [this](const QString& text) { statusBar()->showMessage(text); });
     client->installEventFilter(this);
-    Text1->installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
         if (session.allowsInteraction()) {
             if (!QueryUnload())
@@ -198,16 +204,8 @@ void Form1::closeEvent(QCloseEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text1 && event->type() == QEvent::ShortcutOverride) {
-        // The menus' shortcuts come before the editor's own keys: Ctrl+X is Exit, Ctrl+A About.
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (QAction* action : actions() + findChildren<QAction*>()) {
-            if (action->isEnabled() && action->shortcut() == pressed)
-                return true;
-        }
-    } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
         fitEditor();
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,0 +1,306 @@
+// The main window: its state at start, the menu bar, the shortcuts' precedence over the
+// editor's keys, the caption, the fitting of the editor, change tracking, the busy state and
+// the Edit menu with find.
+
+#include "Form1.h"
+#include "EditCommands.h"
+#include "FindBar.h"
+#include "ScriptedToolkit.h"
+#include "TextEditor.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+class Form1Test : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startState();
+    void menuBar();
+    void menuItems_data();
+    void menuItems();
+    void shortcutsComeBeforeTheEditor_data();
+    void shortcutsComeBeforeTheEditor();
+    void disabledSaveIgnoresCtrlS();
+    void editorFitsTheClientArea_data();
+    void editorFitsTheClientArea();
+    void emptyClientAreaLeavesTheEditorAlone();
+    void everyChangeMarksTheDocument();
+    void busyLocksTheDocumentAndMenus();
+    void editMenuFollowsTheEditor();
+    void findSelectsOrSaysNotFound();
+
+private:
+    void showActive(Form1& form);
+};
+
+void Form1Test::showActive(Form1& form)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Text1->setFocus();
+}
+
+void Form1Test::startState()
+{
+    Form1 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Untitled - Kelvane 1.04"));
+    QCOMPARE(form.Text1->text(), std::string());
+    QCOMPARE(form.Text2, std::string());
+    QCOMPARE(form.docChanged, false);
+    QCOMPARE(form.docPath, QStringLiteral("Untitled"));
+    QCOMPARE(form.saveFile->isEnabled(), false);
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.windowIcon().availableSizes().size(), 6);
+    // 10215 x 6600 twips at the offscreen screen's 96 dots per inch.
+    QCOMPARE(form.logicalDpiX(), 96);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.centralWidget()->size(), QSize(681, 440));
+    QVERIFY(form.Text1->font().fixedPitch() || QFontInfo(form.Text1->font()).fixedPitch());
+}
+
+void Form1Test::menuBar()
+{
+    Form1 form;
+    QStringList menus;
+    for (QAction* action : form.menuBar()->actions())
+        menus.append(action->menu()->objectName() + QLatin1Char(' ') + action->text());
+    QCOMPARE(menus,
+             strings({"mnuFile &File", "mnuEdit &Edit", "mnuAction &Action", "mnuHelp &Help"}));
+    QStringList action;
+    for (QAction* item : form.mnuAction->actions())
+        action.append(item->objectName());
+    QCOMPARE(action, strings({"mnuEncrypt", "mnuDecrypt", "sdfgsdfgdfg", "mnuScramble"}));
+    QVERIFY(form.sdfgsdfgdfg->isSeparator());
+}
+
+void Form1Test::menuItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("enabled");
+
+    auto row = [](const char* name, const char* caption, QKeySequence shortcut, bool enabled) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption) << shortcut
+                            << enabled;
+    };
+    row("newFile", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), true);
+    row("openFile", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), true);
+    row("saveFile", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    row("saveas", "Save &As", QKeySequence(), true);
+    row("exit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_X), true);
+    row("mnuEncrypt", "&Encrypt", QKeySequence(Qt::CTRL | Qt::Key_E), true);
+    row("mnuDecrypt", "&Decrypt", QKeySequence(Qt::CTRL | Qt::Key_D), true);
+    row("mnuScramble", "&Scramble/Unscramble", QKeySequence(Qt::CTRL | Qt::Key_R), true);
+    row("about", "&About Kelvane", QKeySequence(Qt::CTRL | Qt::Key_A), true);
+    row("vweb", "&View Readme", QKeySequence(Qt::Key_F1), true);
+    row("editUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), false);
+    row("editRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), false);
+    row("editCut", "Cu&t", QKeySequence(Qt::SHIFT | Qt::Key_Delete), false);
+    row("editCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), false);
+    row("editSelectAll", "Select &All", QKeySequence(), true);
+    row("editFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), true);
+    row("editFindNext", "Find &Next", QKeySequence(Qt::Key_F3), true);
+    row("editFindPrevious", "Find Pre&vious", QKeySequence(Qt::SHIFT | Qt::Key_F3), true);
+}
+
+void Form1Test::menuItems()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, enabled);
+
+    Form1 form;
+    auto* item = form.findChild<QAction*>(name);
+    QVERIFY(item);
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), shortcut);
+    QCOMPARE(item->isEnabled(), enabled);
+}
+
+void Form1Test::shortcutsComeBeforeTheEditor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("modalTitle"); // the modal window the key opens, or none
+    QTest::addColumn<bool>("windowCloses");
+
+    QTest::newRow("Ctrl+A opens the about box")
+        << int(Qt::Key_A) << QStringLiteral("About Kelvane") << false;
+    QTest::newRow("Ctrl+X is Exit, not Cut") << int(Qt::Key_X) << QString() << true;
+}
+
+void Form1Test::shortcutsComeBeforeTheEditor()
+{
+    QFETCH(int, key);
+    QFETCH(QString, modalTitle);
+    QFETCH(bool, windowCloses);
+
+    ScriptedToolkit toolkit;
+    Form1 form;
+    showActive(form);
+    QTest::keyClicks(form.Text1, QStringLiteral("typed"));
+    form.Text1->selectAll();
+    form.docChanged = false; // so that Exit has nothing to ask
+    QString seenTitle;
+    ModalWatcher watcher([&](QWidget* modal) { seenTitle = modal->windowTitle(); });
+    QTest::keyClick(form.Text1, Qt::Key(key), Qt::ControlModifier);
+
+    QCOMPARE(seenTitle, modalTitle);
+    QCOMPARE(form.isVisible(), !windowCloses);
+    QCOMPARE(form.Text1->text(), std::string("typed")); // nothing was cut or replaced
+}
+
+void Form1Test::disabledSaveIgnoresCtrlS()
+{
+    ScriptedToolkit toolkit; // fails the test if anything asks
+    Form1 form;
+    showActive(form);
+    QTest::keyClicks(form.Text1, QStringLiteral("draft"));
+    QTest::keyClick(form.Text1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(toolkit.requests().size(), 0);
+    QCOMPARE(form.Text1->text(), std::string("draft"));
+    QCOMPARE(form.docChanged, true);
+}
+
+void Form1Test::editorFitsTheClientArea_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("small") << QSize(200, 150);
+    QTest::newRow("wide") << QSize(1200, 300);
+    QTest::newRow("tall") << QSize(320, 900);
+}
+
+void Form1Test::editorFitsTheClientArea()
+{
+    QFETCH(QSize, windowSize);
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(windowSize);
+    QTRY_COMPARE(form.size(), windowSize);
+    // 5 twips is a third of a pixel at 96 dpi; the editor keeps inside, at (0, 0).
+    const QSize client = form.centralWidget()->size();
+    QCOMPARE(form.Text1->geometry(), QRect(0, 0, client.width() - 1, client.height() - 1));
+}
+
+void Form1Test::emptyClientAreaLeavesTheEditorAlone()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect fitted = form.Text1->geometry();
+    form.showMinimized();
+    form.centralWidget()->resize(0, 300); // what a minimised window's client area reports
+    QCOMPARE(form.Text1->geometry(), fitted);
+    form.centralWidget()->resize(300, 0);
+    QCOMPARE(form.Text1->geometry(), fitted);
+    form.centralWidget()->resize(300, 200);
+    QCOMPARE(form.Text1->geometry(), QRect(0, 0, 299, 199));
+}
+
+void Form1Test::everyChangeMarksTheDocument()
+{
+    Form1 form;
+    form.Text1->setText("from a transform");
+    QCOMPARE(form.docChanged, true);
+
+    form.docChanged = false;
+    form.show();
+    form.Text1->setFocus();
+    QTest::keyClick(form.Text1, Qt::Key_Z);
+    QTest::keyClick(form.Text1, Qt::Key_Backspace);
+    QCOMPARE(form.Text1->text(), std::string("from a transform"));
+    QCOMPARE(form.docChanged, true); // never compared with the saved text
+}
+
+void Form1Test::busyLocksTheDocumentAndMenus()
+{
+    ScriptedToolkit toolkit; // any dialog opened while busy fails the test
+    Form1 form;
+    showActive(form);
+    form.saveFile->setEnabled(true);
+    form.setBusy(true);
+    QVERIFY(form.Text1->isReadOnly());
+    for (QAction* top : form.menuBar()->actions()) {
+        QVERIFY2(!top->isEnabled(), qPrintable(top->menu()->objectName()));
+        for (QAction* action : top->menu()->actions())
+            QVERIFY2(action->isSeparator() || !action->isEnabled(),
+                     qPrintable(action->objectName()));
+    }
+    QTest::keyClick(form.Text1, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClicks(form.Text1, QStringLiteral("x"));
+    QCOMPARE(form.Text1->text(), std::string());
+    QVERIFY(!form.close()); // a running command is not cut off
+    QVERIFY(form.isVisible());
+
+    form.setBusy(false);
+    QVERIFY(!form.Text1->isReadOnly());
+    QCOMPARE(form.saveFile->isEnabled(), true);
+    QCOMPARE(form.newFile->isEnabled(), true);
+    QCOMPARE(form.editCommands().editUndo->isEnabled(), false);
+    QCOMPARE(toolkit.requests().size(), 0);
+}
+
+void Form1Test::editMenuFollowsTheEditor()
+{
+    ScriptedToolkit toolkit;
+    Form1 form;
+    showActive(form);
+    EditCommands& edit = form.editCommands();
+    QCOMPARE(edit.editUndo->isEnabled(), false);
+    QTest::keyClicks(form.Text1, QStringLiteral("abc"));
+    QCOMPARE(edit.editUndo->isEnabled(), true);
+    QCOMPARE(edit.editCopy->isEnabled(), false);
+    edit.editSelectAll->trigger();
+    QCOMPARE(edit.editCopy->isEnabled(), true);
+    QCOMPARE(edit.editCut->isEnabled(), true);
+    edit.editCut->trigger();
+    QCOMPARE(form.Text1->text(), std::string());
+    QCOMPARE(edit.editPaste->isEnabled(), true);
+    QTest::keyClick(form.Text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.Text1->text(), std::string("abc"));
+    QTest::keyClick(form.Text1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.Text1->text(), std::string());
+    QCOMPARE(edit.editRedo->isEnabled(), true);
+
+    form.docChanged = false;
+    form.newFile->trigger(); // New forgets what could be undone
+    QCOMPARE(edit.editUndo->isEnabled(), false);
+    QCOMPARE(edit.editRedo->isEnabled(), false);
+}
+
+void Form1Test::findSelectsOrSaysNotFound()
+{
+    Form1 form;
+    showActive(form);
+    form.Text1->setText("one Two two");
+    form.Text1->setCursorPosition(0);
+    QTest::keyClick(form.Text1, Qt::Key_F, Qt::ControlModifier);
+    FindBar& bar = form.editCommands().findBar();
+    QVERIFY(bar.isVisible());
+    QTest::keyClicks(bar.findText, QStringLiteral("two"));
+    QTest::keyClick(bar.findText, Qt::Key_Return);
+    QCOMPARE(form.Text1->selectedText(), std::string("Two"));
+    bar.setCaseSensitive(true);
+    QTest::keyClick(form.Text1, Qt::Key_F3);
+    QCOMPARE(form.Text1->cursorPosition(), std::size_t(11));
+    QCOMPARE(form.Text1->selectedText(), std::string("two"));
+    bar.setNeedle(QStringLiteral("three"));
+    QTest::keyClick(form.Text1, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("\"three\" was not found."));
+    QCOMPARE(form.Text1->selectedText(), std::string("two"));
+}
+
+QTEST_MAIN(Form1Test)
+#include "Form1Test.moc"

@@ -1,0 +1,44 @@
+#pragma once
+// What the window tests share: files in a temporary folder and a watcher that deals with the
+// modal window a command opens, so that no test waits for a person.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <initializer_list>
+
+class QWidget;
+
+namespace kelvane::test {
+
+/// The literals as strings (the project builds without implicit casts from char*).
+QStringList strings(std::initializer_list<const char*> items);
+
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+/// Every byte value once, then lone and paired line ends: what a file must keep exactly.
+QByteArray awkwardBytes();
+
+/// Watches for a modal window while a command runs. When one shows, `inspect` looks at it
+/// and `finish` ends it (by default: close it as the title-bar button does). It polls only
+/// while an event loop runs, which a modal window always brings, so no test can hang on one.
+class ModalWatcher : public QObject {
+public:
+    using Step = std::function<void(QWidget*)>;
+    explicit ModalWatcher(Step inspect = {}, Step finish = {});
+    ~ModalWatcher() override;
+    int seen() const { return seen_; }
+
+private:
+    void poll();
+    Step inspect_;
+    Step finish_;
+    QTimer timer_;
+    int seen_ = 0;
+};
+
+} // namespace kelvane::test
