@@ -39,6 +39,8 @@ public:
     {
         EXPECT_LE(done, total);
         ++events;
+        if (fail_events)
+            throw std::bad_alloc();
     }
     bool offer_choice(const KeySize& size, bool packed) override
     {
@@ -52,6 +54,7 @@ public:
     bool tick = false;
     bool accept_offer = false;
     bool fail_memory = false;
+    bool fail_events = false;
     int replacements = 0;
     int password_reads = 0;
     int events = 0;
@@ -194,6 +197,16 @@ TEST(Drivers, ScramblesReplaceOnceAndUndoThemselves)
         EXPECT_EQ(host.replacements, 2);
         EXPECT_EQ(host.events, 2);
         EXPECT_TRUE(host.reports.empty());
+    }
+    for (auto procedure : {scramble_reverse_1, scramble_reverse_2, scramble_switch}) {
+        FakeHost failing("abc");
+        failing.fail_events = true;
+        EXPECT_FALSE(procedure(failing));
+        EXPECT_EQ(failing.text(), "abc");
+        EXPECT_EQ(failing.replacements, 0);
+        ASSERT_EQ(failing.reports.size(), 1u);
+        EXPECT_EQ(failing.reports[0].failure(), Failure::Resource);
+        EXPECT_EQ(failing.reports[0].message().rfind("Error while Scrambling. \r\n", 0), 0u);
     }
     FakeHost empty("");
     EXPECT_TRUE(scramble_switch(empty));
