@@ -15,9 +15,9 @@ class EditHistory {
 public:
     struct Step {
         std::size_t pos = 0;
-        std::string absent;       // bytes at pos that this step's undo (or redo) puts back
-        std::size_t present = 0;  // bytes at pos in the buffer now, which the undo takes out
-        bool typing = false;      // may be merged with the next typed characters
+        std::string absent;      // bytes at pos that this step's undo (or redo) puts back
+        std::size_t present = 0; // bytes at pos in the buffer now, which the undo takes out
+        bool typing = false;     // may be merged with the next typed characters
     };
 
     bool canUndo() const { return !undo_.empty(); }

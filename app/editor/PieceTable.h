@@ -48,7 +48,10 @@ private:
     };
     // Index of the piece holding `pos` and the document offset of its first byte.
     std::pair<std::size_t, std::size_t> locate(std::size_t pos) const;
-    const char* data(const Piece& p) const { return (p.added ? added_ : original_).data() + p.start; }
+    const char* data(const Piece& p) const
+    {
+        return (p.added ? added_ : original_).data() + p.start;
+    }
 
     std::string original_;
     std::string added_;

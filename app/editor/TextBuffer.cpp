@@ -188,8 +188,9 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
     const auto last = tabs_.begin() + firstTabFrom(end);
     const auto ends = tabEnds_.begin();
     // The first tab of the line that ends past `cell`: every byte before it starts before it.
-    const auto k = std::upper_bound(ends + (first - tabs_.begin()), ends + (last - tabs_.begin()),
-                                    cell) - ends;
+    const auto k =
+        std::upper_bound(ends + (first - tabs_.begin()), ends + (last - tabs_.begin()), cell) -
+        ends;
     std::size_t from = start;
     std::size_t at = 0;
     if (tabs_.begin() + k > first) {

@@ -81,8 +81,8 @@ private:
     void measureTabs(std::size_t first, std::size_t until);
 
     PieceTable bytes_;
-    std::vector<std::size_t> breaks_; // offsets of the CR of each CR LF, ascending
-    std::vector<std::size_t> tabs_;   // offsets of each tab, ascending
+    std::vector<std::size_t> breaks_;  // offsets of the CR of each CR LF, ascending
+    std::vector<std::size_t> tabs_;    // offsets of each tab, ascending
     std::vector<std::size_t> tabEnds_; // the cell after each tab, counted from its line's start
 };
 

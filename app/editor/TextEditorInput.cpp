@@ -18,7 +18,8 @@ namespace {
 // Keys the editor takes before a shortcut could: text and the keys that move or delete.
 bool claimsKey(const QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -84,8 +85,10 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
             pos = d->positionInRow(to, *d->goalCell, &atRowEnd);
         else if (count < 0)
             pos = d->rowStart(to);
-        else
-            pos = d->rowEnd(to), atRowEnd = d->rowEnd(to) != d->buffer.lineEnd(to.line);
+        else {
+            pos = d->rowEnd(to);
+            atRowEnd = pos != d->buffer.lineEnd(to.line);
+        }
         const auto goal = d->goalCell;
         d->history.closeTyping();
         d->moveCursor(pos, shift, atRowEnd);
@@ -212,8 +215,10 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         break;
     }
 
+    // Ctrl with Alt is AltGr on some systems, which types characters.
+    const bool altGr = ctrl && (event->modifiers() & Qt::AltModifier);
     const QString text = event->text();
-    if (ctrl || text.isEmpty() || !text.at(0).isPrint()) {
+    if ((ctrl && !altGr) || text.isEmpty() || !text.at(0).isPrint()) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
@@ -263,10 +268,11 @@ void TextEditor::mousePressEvent(QMouseEvent* event)
     const std::size_t pos = d->positionAt(event->position().toPoint(), &atRowEnd);
     d->history.closeTyping();
     d->goalCell.reset();
-    const bool tripleClick = d->lastDoubleClick.isValid() &&
-                             d->lastDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
-                             (event->position().toPoint() - d->lastDoubleClickPoint).manhattanLength() <
-                                 QApplication::startDragDistance();
+    const bool tripleClick =
+        d->lastDoubleClick.isValid() &&
+        d->lastDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+        (event->position().toPoint() - d->lastDoubleClickPoint).manhattanLength() <
+            QApplication::startDragDistance();
     if (tripleClick) {
         const auto [start, end] = d->lineAt(pos);
         d->moveCursor(start, false);

@@ -91,9 +91,9 @@ struct TextEditor::Private {
     std::array<bool, 256> wordBytes{}; // letters and digits of the code page, and '_'
     std::size_t cursor = 0;
     std::size_t anchor = 0;
-    bool cursorAtRowEnd = false;   // the caret stands at the end of a wrapped row, not the next
+    bool cursorAtRowEnd = false; // the caret stands at the end of a wrapped row, not the next
     std::optional<std::size_t> goalCell; // column kept while moving up and down
-    std::size_t top = 0;           // where the first row on screen starts
+    std::size_t top = 0;                 // where the first row on screen starts
     bool readOnly = false;
 
     qreal cellWidth = 8;

@@ -243,9 +243,9 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b == '\t') {
-            const std::size_t stop = std::min(
-                w, (rowCell + cell) / TextBuffer::tabWidth * TextBuffer::tabWidth +
-                       TextBuffer::tabWidth - rowCell);
+            const std::size_t stop =
+                std::min(w, (rowCell + cell) / TextBuffer::tabWidth * TextBuffer::tabWidth +
+                                TextBuffer::tabWidth - rowCell);
             shown += QString(static_cast<qsizetype>(stop - cell), u' ');
             cell = stop;
             continue;
@@ -270,9 +270,8 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
     const std::size_t selStart = std::max(selectionStart(), start);
     const std::size_t selEnd = std::min(selectionEnd(), end);
     const std::size_t lineEnd = buffer.lineEnd(r.line);
-    const bool breakSelected =
-        end == lineEnd && lineEnd < buffer.size() && selectionStart() <= lineEnd &&
-        selectionEnd() > lineEnd;
+    const bool breakSelected = end == lineEnd && lineEnd < buffer.size() &&
+                               selectionStart() <= lineEnd && selectionEnd() > lineEnd;
     if (selStart < selEnd || breakSelected) {
         const std::size_t c1 =
             selStart < selEnd ? std::min(w, buffer.column(selStart) - rowCell) : cell;

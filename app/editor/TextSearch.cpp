@@ -21,7 +21,8 @@ struct FoldEqual {
     }
 };
 
-template <typename It> It search(It first, It last, It needleFirst, It needleLast, const FoldTable& fold)
+template <typename It>
+It search(It first, It last, It needleFirst, It needleLast, const FoldTable& fold)
 {
     const std::boyer_moore_horspool_searcher searcher(needleFirst, needleLast, FoldHash{&fold},
                                                       FoldEqual{&fold});

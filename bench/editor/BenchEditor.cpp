@@ -187,8 +187,8 @@ int main(int argc, char** argv)
         firstScreen.push_back(run.firstScreenMs);
         print(QStringLiteral("  %1 %2: first screen %3, to the end %4, to the middle %5, "
                              "%6 bytes per byte")
-                  .arg(megabytes(doc.size), doc.name, ms(run.firstScreenMs),
-                       ms(run.scrollToEndMs), ms(run.dragToMiddleMs))
+                  .arg(megabytes(doc.size), doc.name, ms(run.firstScreenMs), ms(run.scrollToEndMs),
+                       ms(run.dragToMiddleMs))
                   .arg(run.bytesPerByte, 0, 'f', 2));
     }
 

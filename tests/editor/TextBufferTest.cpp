@@ -42,7 +42,8 @@ void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
         const std::size_t cells = modelColumn(model, starts[line], end);
         for (std::size_t width : {8, 11, 80}) {
             const std::size_t rows = cells == 0 ? 1 : (cells + width - 1) / width;
-            ASSERT_EQ(buffer.rowsOfLine(line, width), rows) << "line " << line << " width " << width;
+            ASSERT_EQ(buffer.rowsOfLine(line, width), rows)
+                << "line " << line << " width " << width;
             for (std::size_t row = 0; row < rows; ++row) {
                 // A row starts at the first byte that starts in it.
                 std::size_t start = starts[line];
@@ -57,8 +58,8 @@ void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
         }
     }
     for (std::size_t pos = 0; pos < model.size(); ++pos)
-        ASSERT_EQ(buffer.isBreakAt(pos), pos + 1 < model.size() && model[pos] == '\r' &&
-                                             model[pos + 1] == '\n')
+        ASSERT_EQ(buffer.isBreakAt(pos),
+                  pos + 1 < model.size() && model[pos] == '\r' && model[pos + 1] == '\n')
             << "pos " << pos;
 }
 

@@ -62,11 +62,15 @@ void TextEditorInputTest::pasteConverts_data()
     QTest::newRow("LF") << QStringLiteral("a\nb") << std::string("a\r\nb") << false;
     QTest::newRow("CR") << QStringLiteral("a\rb") << std::string("a\r\nb") << false;
     QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << std::string("a\r\nb") << false;
-    QTest::newRow("LF CR is two breaks") << QStringLiteral("a\n\rb") << std::string("a\r\n\r\nb") << false;
+    QTest::newRow("LF CR is two breaks")
+        << QStringLiteral("a\n\rb") << std::string("a\r\n\r\nb") << false;
     QTest::newRow("line separator") << QStringLiteral("a\u2028b") << std::string("a\r\nb") << false;
-    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << std::string("a\r\nb") << false;
-    QTest::newRow("code page letters") << QStringLiteral("\u20ac\u00e9\u0161") << std::string("\x80\xe9\x9a") << false;
-    QTest::newRow("outside the code page") << QStringLiteral("x\u65e5y\U0001F600z") << std::string("x?y?z") << true;
+    QTest::newRow("paragraph separator")
+        << QStringLiteral("a\u2029b") << std::string("a\r\nb") << false;
+    QTest::newRow("code page letters")
+        << QStringLiteral("\u20ac\u00e9\u0161") << std::string("\x80\xe9\x9a") << false;
+    QTest::newRow("outside the code page")
+        << QStringLiteral("x\u65e5y\U0001F600z") << std::string("x?y?z") << true;
 }
 
 void TextEditorInputTest::pasteConverts()
@@ -88,7 +92,8 @@ void TextEditorInputTest::copyGivesUnicodeLines_data()
 {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("CR LF as the system's break") << std::string("a\r\nb\r\n") << QStringLiteral("a\nb\n");
+    QTest::newRow("CR LF as the system's break")
+        << std::string("a\r\nb\r\n") << QStringLiteral("a\nb\n");
     QTest::newRow("lone CR and LF kept") << std::string("a\rb\nc") << QStringLiteral("a\rb\nc");
     QTest::newRow("code page") << std::string("\x80\xe9") << QStringLiteral("\u20ac\u00e9");
 }
@@ -112,12 +117,18 @@ void TextEditorInputTest::typedCharactersGoThroughCodePage_data()
     QTest::addColumn<bool>("composed");
     QTest::addColumn<std::string>("inserted");
     QTest::addColumn<bool>("noticed");
-    QTest::newRow("key: Latin-1 letter") << QStringLiteral("\u00e9") << false << std::string("\xe9") << false;
-    QTest::newRow("key: euro sign") << QStringLiteral("\u20ac") << false << std::string("\x80") << false;
-    QTest::newRow("key: outside the code page") << QStringLiteral("\u65e5") << false << std::string() << true;
-    QTest::newRow("input method: dead key result") << QStringLiteral("\u00f1") << true << std::string("\xf1") << false;
-    QTest::newRow("input method: mixed") << QStringLiteral("a\u0416b") << true << std::string("ab") << true;
-    QTest::newRow("input method: emoji") << QStringLiteral("\U0001F600") << true << std::string() << true;
+    QTest::newRow("key: Latin-1 letter")
+        << QStringLiteral("\u00e9") << false << std::string("\xe9") << false;
+    QTest::newRow("key: euro sign")
+        << QStringLiteral("\u20ac") << false << std::string("\x80") << false;
+    QTest::newRow("key: outside the code page")
+        << QStringLiteral("\u65e5") << false << std::string() << true;
+    QTest::newRow("input method: dead key result")
+        << QStringLiteral("\u00f1") << true << std::string("\xf1") << false;
+    QTest::newRow("input method: mixed")
+        << QStringLiteral("a\u0416b") << true << std::string("ab") << true;
+    QTest::newRow("input method: emoji")
+        << QStringLiteral("\U0001F600") << true << std::string() << true;
 }
 
 void TextEditorInputTest::typedCharactersGoThroughCodePage()
@@ -186,15 +197,21 @@ void TextEditorInputTest::finds_data()
     QTest::addColumn<int>("found"); // -1: not found
     const std::string text = "Alpha beta ALPHA \xc9t\xe9 alpha";
     QTest::newRow("forward") << text << 0 << std::string("alpha") << false << true << 21;
-    QTest::newRow("forward ignoring case") << text << 0 << std::string("alpha") << false << false << 0;
-    QTest::newRow("forward from the caret") << text << 1 << std::string("alpha") << false << false << 11;
+    QTest::newRow("forward ignoring case")
+        << text << 0 << std::string("alpha") << false << false << 0;
+    QTest::newRow("forward from the caret")
+        << text << 1 << std::string("alpha") << false << false << 11;
     QTest::newRow("forward wraps") << text << 24 << std::string("ALPHA") << false << true << 11;
     QTest::newRow("backward") << text << 26 << std::string("alpha") << true << false << 21;
-    QTest::newRow("backward from the caret") << text << 22 << std::string("alpha") << true << false << 11;
+    QTest::newRow("backward from the caret")
+        << text << 22 << std::string("alpha") << true << false << 11;
     QTest::newRow("backward wraps") << text << 3 << std::string("beta") << true << true << 6;
-    QTest::newRow("Latin-1 letters ignoring case") << text << 0 << std::string("\xe9t\xc9") << false << false << 17;
-    QTest::newRow("Latin-1 letters with case") << text << 0 << std::string("\xe9t\xc9") << false << true << -1;
-    QTest::newRow("line break") << std::string("a\r\nb\r\nc") << 3 << std::string("\r\n") << false << true << 4;
+    QTest::newRow("Latin-1 letters ignoring case")
+        << text << 0 << std::string("\xe9t\xc9") << false << false << 17;
+    QTest::newRow("Latin-1 letters with case")
+        << text << 0 << std::string("\xe9t\xc9") << false << true << -1;
+    QTest::newRow("line break") << std::string("a\r\nb\r\nc") << 3 << std::string("\r\n") << false
+                                << true << 4;
     QTest::newRow("absent") << text << 0 << std::string("gamma") << false << false << -1;
 }
 

@@ -3,9 +3,6 @@
 
 #include "TextEditor.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,24 +27,6 @@ std::string allCodes()
     return all;
 }
 
-enum class Ink { None, Text, Dimmed };
-
-// What is drawn in the band of screen row `row`: ordinary text, only dimmed marks, or nothing.
-Ink inkInRow(const QImage& image, int row, int lineHeight)
-{
-    bool text = false;
-    bool dimmed = false;
-    for (int y = row * lineHeight; y < (row + 1) * lineHeight && y < image.height(); ++y)
-        for (int x = 0; x < image.width() - 30; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
-                text = true;
-            else if (c.red() > 150 && c.green() < 120 && c.blue() < 120)
-                dimmed = true;
-        }
-    return text ? Ink::Text : dimmed ? Ink::Dimmed : Ink::None;
-}
-
 } // namespace
 
 class TextEditorTest : public QObject {
@@ -57,9 +36,6 @@ private Q_SLOTS:
     void cleanup();
     void holdsBytesExactly_data();
     void holdsBytesExactly();
-    void drawsInFixedPitch();
-    void drawsBreaksAndControlPictures_data();
-    void drawsBreaksAndControlPictures();
     void caretSteps_data();
     void caretSteps();
     void caretAcrossWrappedRow();
@@ -121,47 +97,6 @@ void TextEditorTest::holdsBytesExactly()
     editor->grab(); // drawing every code must work
 }
 
-void TextEditorTest::drawsInFixedPitch()
-{
-    const QFontInfo info(editor->font());
-    QVERIFY(info.fixedPitch());
-    QCOMPARE(editor->font().pointSizeF(), 9.75);
-    const QFontMetrics metrics(editor->font());
-    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")),
-             metrics.horizontalAdvance(QStringLiteral("MMMM")));
-}
-
-void TextEditorTest::drawsBreaksAndControlPictures_data()
-{
-    QTest::addColumn<std::string>("text");
-    QTest::addColumn<int>("secondRow"); // what the second row shows, as Ink
-    QTest::addColumn<int>("firstRowOfLf"); // what the first row shows with the text after a LF
-    QTest::newRow("CR LF breaks the line") << std::string("ab\r\ncd") << int(Ink::Text) << int(Ink::Text);
-    QTest::newRow("lone LF is a dimmed cell") << std::string("ab\ncd") << int(Ink::None) << int(Ink::Text);
-    QTest::newRow("lone CR is a dimmed cell") << std::string("ab\rcd") << int(Ink::None) << int(Ink::Text);
-    QTest::newRow("control codes alone") << bytes("\0\x01\x1f\x7f\n\r", 6) << int(Ink::None) << int(Ink::Dimmed);
-}
-
-void TextEditorTest::drawsBreaksAndControlPictures()
-{
-    QFETCH(std::string, text);
-    QFETCH(int, secondRow);
-    QFETCH(int, firstRowOfLf);
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::PlaceholderText, QColor(220, 40, 40));
-    editor->setPalette(palette);
-    editor->clearFocus(); // no caret or focus frame in the picture
-    editor->setText(text);
-    const QImage image = editor->viewport()->grab().toImage();
-    const int lineHeight = QFontMetrics(editor->font()).height();
-    // The first row starts a few pixels down; rows are measured from there.
-    const QImage rows = image.copy(0, 3, image.width(), image.height() - 3);
-    QCOMPARE(int(inkInRow(rows, 0, lineHeight)), firstRowOfLf);
-    QCOMPARE(int(inkInRow(rows, 1, lineHeight)), secondRow);
-}
-
 void TextEditorTest::caretSteps_data()
 {
     QTest::addColumn<std::string>("text");
@@ -171,22 +106,32 @@ void TextEditorTest::caretSteps_data()
     QTest::addColumn<int>("to");
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
-    QTest::newRow("right over CR LF") << std::string("a\r\nb") << 1 << int(Qt::Key_Right) << none << 3;
-    QTest::newRow("left over CR LF") << std::string("a\r\nb") << 3 << int(Qt::Key_Left) << none << 1;
-    QTest::newRow("right over lone CR") << std::string("a\rb") << 1 << int(Qt::Key_Right) << none << 2;
-    QTest::newRow("left over LF CR") << std::string("a\n\rb") << 3 << int(Qt::Key_Left) << none << 2;
-    QTest::newRow("down to next line") << std::string("abc\r\ndef") << 2 << int(Qt::Key_Down) << none << 7;
-    QTest::newRow("down to shorter line") << std::string("abcdef\r\nx") << 5 << int(Qt::Key_Down) << none << 9;
-    QTest::newRow("up to previous line") << std::string("abc\r\ndef") << 6 << int(Qt::Key_Up) << none << 1;
+    QTest::newRow("right over CR LF")
+        << std::string("a\r\nb") << 1 << int(Qt::Key_Right) << none << 3;
+    QTest::newRow("left over CR LF")
+        << std::string("a\r\nb") << 3 << int(Qt::Key_Left) << none << 1;
+    QTest::newRow("right over lone CR")
+        << std::string("a\rb") << 1 << int(Qt::Key_Right) << none << 2;
+    QTest::newRow("left over LF CR")
+        << std::string("a\n\rb") << 3 << int(Qt::Key_Left) << none << 2;
+    QTest::newRow("down to next line")
+        << std::string("abc\r\ndef") << 2 << int(Qt::Key_Down) << none << 7;
+    QTest::newRow("down to shorter line")
+        << std::string("abcdef\r\nx") << 5 << int(Qt::Key_Down) << none << 9;
+    QTest::newRow("up to previous line")
+        << std::string("abc\r\ndef") << 6 << int(Qt::Key_Up) << none << 1;
     QTest::newRow("home of line") << std::string("ab\r\ncd") << 6 << int(Qt::Key_Home) << none << 4;
     QTest::newRow("end of line") << std::string("ab\r\ncd") << 0 << int(Qt::Key_End) << none << 2;
     QTest::newRow("ctrl end") << std::string("ab\r\ncd") << 0 << int(Qt::Key_End) << ctrl << 6;
     QTest::newRow("ctrl home") << std::string("ab\r\ncd") << 5 << int(Qt::Key_Home) << ctrl << 0;
     QTest::newRow("word right") << std::string("one two") << 0 << int(Qt::Key_Right) << ctrl << 4;
     QTest::newRow("word left") << std::string("one two") << 6 << int(Qt::Key_Left) << ctrl << 4;
-    QTest::newRow("word right stops at break") << std::string("one\r\ntwo") << 0 << int(Qt::Key_Right) << ctrl << 3;
-    QTest::newRow("word left over break") << std::string("one\r\ntwo") << 5 << int(Qt::Key_Left) << ctrl << 3;
-    QTest::newRow("word of accented letters") << std::string("\xe9t\xe9 x") << 0 << int(Qt::Key_Right) << ctrl << 4;
+    QTest::newRow("word right stops at break")
+        << std::string("one\r\ntwo") << 0 << int(Qt::Key_Right) << ctrl << 3;
+    QTest::newRow("word left over break")
+        << std::string("one\r\ntwo") << 5 << int(Qt::Key_Left) << ctrl << 3;
+    QTest::newRow("word of accented letters")
+        << std::string("\xe9t\xe9 x") << 0 << int(Qt::Key_Right) << ctrl << 4;
 }
 
 void TextEditorTest::caretSteps()
@@ -258,15 +203,13 @@ void TextEditorTest::selectsAndDeletes_data()
     QTest::newRow("shift left takes CR LF whole")
         << std::string("a\r\nb") << 3 << int(Qt::Key_Left) << std::string("\r\n") << backspace
         << std::string("ab");
-    QTest::newRow("shift end to line end")
-        << std::string("ab\r\ncd") << 0 << int(Qt::Key_End) << std::string("ab") << del
-        << std::string("\r\ncd");
+    QTest::newRow("shift end to line end") << std::string("ab\r\ncd") << 0 << int(Qt::Key_End)
+                                           << std::string("ab") << del << std::string("\r\ncd");
     QTest::newRow("shift down across a line")
         << std::string("ab\r\ncd") << 1 << int(Qt::Key_Down) << std::string("b\r\nc") << backspace
         << std::string("ad");
-    QTest::newRow("lone LF is one byte")
-        << std::string("a\n\rb") << 1 << int(Qt::Key_Right) << std::string("\n") << del
-        << std::string("a\rb");
+    QTest::newRow("lone LF is one byte") << std::string("a\n\rb") << 1 << int(Qt::Key_Right)
+                                         << std::string("\n") << del << std::string("a\rb");
 }
 
 void TextEditorTest::selectsAndDeletes()

@@ -1,0 +1,196 @@
+// The editor's view: its font, how it draws breaks and control codes, and scrolling by keys,
+// wheel and scroll bar.
+
+#include "TextEditor.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <string>
+
+using kelvane::TextEditor;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+std::string bytes(const char* text, std::size_t size)
+{
+    return std::string(text, size);
+}
+
+enum class Ink { None, Text, Dimmed };
+
+// What is drawn in the band of screen row `row`: ordinary text, only dimmed marks, or nothing.
+Ink inkInRow(const QImage& image, int row, int lineHeight)
+{
+    bool text = false;
+    bool dimmed = false;
+    for (int y = row * lineHeight; y < (row + 1) * lineHeight && y < image.height(); ++y)
+        for (int x = 0; x < image.width() - 30; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                text = true;
+            else if (c.red() > 150 && c.green() < 120 && c.blue() < 120)
+                dimmed = true;
+        }
+    return text ? Ink::Text : dimmed ? Ink::Dimmed : Ink::None;
+}
+
+std::string numberedLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+class TextEditorViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void drawsInFixedPitch();
+    void drawsBreaksAndControlPictures_data();
+    void drawsBreaksAndControlPictures();
+    void scrollsByKeyboard();
+    void scrollBarReachesTheEnd_data();
+    void scrollBarReachesTheEnd();
+
+private:
+    TextEditor* editor = nullptr;
+};
+
+void TextEditorViewTest::init()
+{
+    editor = new TextEditor;
+    editor->resize(400, 300);
+    editor->show();
+    editor->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+}
+
+void TextEditorViewTest::cleanup()
+{
+    delete editor;
+    editor = nullptr;
+}
+
+void TextEditorViewTest::drawsInFixedPitch()
+{
+    const QFontInfo info(editor->font());
+    QVERIFY(info.fixedPitch());
+    QCOMPARE(editor->font().pointSizeF(), 9.75);
+    const QFontMetrics metrics(editor->font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")),
+             metrics.horizontalAdvance(QStringLiteral("MMMM")));
+}
+
+void TextEditorViewTest::drawsBreaksAndControlPictures_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<int>("secondRow");    // what the second row shows, as Ink
+    QTest::addColumn<int>("firstRowOfLf"); // what the first row shows with the text after a LF
+    QTest::newRow("CR LF breaks the line")
+        << std::string("ab\r\ncd") << int(Ink::Text) << int(Ink::Text);
+    QTest::newRow("lone LF is a dimmed cell")
+        << std::string("ab\ncd") << int(Ink::None) << int(Ink::Text);
+    QTest::newRow("lone CR is a dimmed cell")
+        << std::string("ab\rcd") << int(Ink::None) << int(Ink::Text);
+    QTest::newRow("control codes alone")
+        << bytes("\0\x01\x1f\x7f\n\r", 6) << int(Ink::None) << int(Ink::Dimmed);
+}
+
+void TextEditorViewTest::drawsBreaksAndControlPictures()
+{
+    QFETCH(std::string, text);
+    QFETCH(int, secondRow);
+    QFETCH(int, firstRowOfLf);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::PlaceholderText, QColor(220, 40, 40));
+    editor->setPalette(palette);
+    editor->clearFocus(); // no caret or focus frame in the picture
+    editor->setText(text);
+    const QImage image = editor->viewport()->grab().toImage();
+    const int lineHeight = QFontMetrics(editor->font()).height();
+    // The first row starts a few pixels down; rows are measured from there.
+    const QImage rows = image.copy(0, 3, image.width(), image.height() - 3);
+    QCOMPARE(int(inkInRow(rows, 0, lineHeight)), firstRowOfLf);
+    QCOMPARE(int(inkInRow(rows, 1, lineHeight)), secondRow);
+}
+
+void TextEditorViewTest::scrollsByKeyboard()
+{
+    editor->setText(numberedLines(500));
+    QScrollBar* bar = editor->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(editor->cursorPosition(), std::size_t(0)); // Ctrl+Down scrolls, the caret stays
+    QTest::keyClick(editor, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
+
+    QTest::keyClick(editor, Qt::Key_PageDown);
+    const int afterOnePage = bar->value();
+    QVERIFY(afterOnePage > 0);
+    QVERIFY(editor->cursorPosition() > 0);
+    QTest::keyClick(editor, Qt::Key_PageDown);
+    QVERIFY(bar->value() > afterOnePage);
+    QTest::keyClick(editor, Qt::Key_PageUp);
+    QTest::keyClick(editor, Qt::Key_PageUp);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(editor->cursorPosition(), std::size_t(0));
+
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
+}
+
+void TextEditorViewTest::scrollBarReachesTheEnd_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::newRow("many lines") << numberedLines(20'000);
+    QTest::newRow("one long line") << std::string(3'000'000, '4') + "end";
+}
+
+void TextEditorViewTest::scrollBarReachesTheEnd()
+{
+    QFETCH(std::string, text);
+    editor->setText(text);
+    QScrollBar* bar = editor->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    // A click on the last row on screen lands on the text's last row.
+    const int lineHeight = QFontMetrics(editor->font()).height();
+    const int rows = (editor->viewport()->height() - 3) / lineHeight;
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {},
+                      QPoint(editor->viewport()->width() - 20, 3 + (rows - 1) * lineHeight + 4));
+    QCOMPARE(editor->cursorPosition(), text.size());
+
+    // Back at the top, the wheel scrolls down a notch and up again.
+    bar->setValue(0);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(1, 5));
+    QCOMPARE(editor->cursorPosition(), std::size_t(0));
+    auto wheel = [this](int delta) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, editor->viewport()->mapToGlobal(at), {}, QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(editor->viewport(), &event);
+    };
+    wheel(-120);
+    QVERIFY(bar->value() > 0);
+    wheel(120);
+    QCOMPARE(bar->value(), 0);
+}
+
+QTEST_MAIN(TextEditorViewTest)
+#include "TextEditorViewTest.moc"
