@@ -26,7 +26,9 @@ template <typename T> void wipe(std::vector<T>& items) noexcept
 class SecretString {
 public:
     SecretString() = default;
-    explicit SecretString(std::string text) : text_(std::move(text)) {}
+    /// Copies rather than moves, so that the argument's own buffer (inline for short texts,
+    /// which a move leaves behind) is wiped too.
+    explicit SecretString(std::string text) : text_(text) { wipe(text); }
     ~SecretString() { wipe(text_); }
     SecretString(const SecretString&) = delete;
     SecretString& operator=(const SecretString&) = delete;
