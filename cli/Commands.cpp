@@ -56,17 +56,19 @@ void runScramble(const CliOptions& options)
     InputStream in(options.input);
     OutputSink out(options.output, options.force, Spooling::Direct);
     const std::string text = in.readAll();
+    std::string result;
     switch (options.rule) {
     case ScrambleRule::Reverse1:
-        out.write(reverse_all(text));
+        result = reverse_all(text);
         break;
     case ScrambleRule::Reverse2:
-        out.write(reverse_halves(text));
+        result = reverse_halves(text);
         break;
     case ScrambleRule::Switch:
-        out.write(swap_pairs(text));
+        result = swap_pairs(text);
         break;
     }
+    out.write(result);
     out.commit();
 }
 

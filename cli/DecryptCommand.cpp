@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "EngineWording.h"
+#include "ParallelDecryptor.h"
 #include "Password.h"
 #include "Streaming.h"
 #include "Vornaldec.h"
@@ -67,8 +68,8 @@ void runDecrypt(const CliOptions& options)
         }
     }
     try {
-        Vornaldec::Decryptor decryptor(choice->size, password.password.view(),
-                                       password.fallback.view(), choice->packed);
+        ParallelDecryptor decryptor(choice->size, password.password.view(),
+                                    password.fallback.view(), choice->packed);
         streamThrough(decryptor, first, in, out, 1);
     } catch (const EngineError& error) {
         throw engineFailure(error, describe(&choice->size, choice->packed));

@@ -21,7 +21,11 @@ constexpr qint64 copyBlock = qint64(1) << 20;
 
 } // namespace
 
-OutputSink::OutputSink(const QString& path, bool force, Spooling spooling) : spooling_(spooling)
+// Buffers waiting for the writer thread, besides the one it writes and the one being filled.
+constexpr std::size_t writerDepth = 2;
+
+OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
+    : spooling_(spooling), writer_([this](std::string_view bytes) { writeNow(bytes); }, writerDepth)
 {
     if (path.isEmpty()) {
         name_ = u"standard output"_s;
@@ -38,7 +42,12 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling) : spo
 
 OutputSink::~OutputSink() = default; // an uncommitted QSaveFile removes its temporary file
 
-void OutputSink::write(std::string_view bytes)
+void OutputSink::write(std::string& bytes)
+{
+    writer_.put(bytes);
+}
+
+void OutputSink::writeNow(std::string_view bytes)
 {
     if (file_) {
         if (file_->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
@@ -52,6 +61,7 @@ void OutputSink::write(std::string_view bytes)
 
 void OutputSink::commit()
 {
+    writer_.drain();
     if (file_) {
         if (!file_->commit())
             fail(ExitInputOutput, u"cannot write %1: %2"_s.arg(name_, file_->errorString()));

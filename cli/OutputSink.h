@@ -4,6 +4,8 @@
 // written as the data comes, or, for a command whose input can still turn out to be bad, held
 // back (in memory, then in a temporary file) until commit().
 
+#include "BackgroundWriter.h"
+
 #include <QString>
 
 #include <memory>
@@ -26,12 +28,16 @@ public:
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
 
-    /// Throws CliError(ExitInputOutput) on a write error (a full disk, a closed pipe).
-    void write(std::string_view bytes);
-    /// Makes the output final: renames the file into place or releases what was held back.
+    /// Takes the content of `bytes` (leaving it empty, its room kept) and writes it on the
+    /// writer thread. Throws CliError(ExitInputOutput) for an earlier write that failed (a full
+    /// disk, a closed pipe).
+    void write(std::string& bytes);
+    /// Makes the output final once everything is written: renames the file into place or
+    /// releases what was held back.
     void commit();
 
 private:
+    void writeNow(std::string_view bytes);
     void writeToStdout(std::string_view bytes);
     void spool(std::string_view bytes);
 
@@ -40,6 +46,7 @@ private:
     Spooling spooling_;
     std::string held_;
     std::unique_ptr<QTemporaryFile> spoolFile_;
+    BackgroundWriter writer_; // last: stops before the members it writes to go
 };
 
 } // namespace kelvane::cli

@@ -8,8 +8,9 @@
 
 namespace kelvane::cli {
 
-/// Bytes read per step. The output of a step is at most eight times as long.
-inline constexpr std::size_t chunkSize = std::size_t(1) << 20;
+/// Bytes read per step. The output of a step is at most eight times as long, and a few steps
+/// outputs wait for the writer thread at a time.
+inline constexpr std::size_t chunkSize = std::size_t(1) << 16;
 
 /// Feeds `in` to `transform` chunk by chunk, starting with `first` (already read from `in`),
 /// writes each step's output and commits `out` after finish(). `Transform` has

@@ -196,7 +196,8 @@ void CliFailures::damagedTextWritesNothing()
     const CliResult r = runCli(arguments, damaged_, config_);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QByteArray());
-    QVERIFY2(r.err.contains("position"), r.err.constData());
+    // The header, then 300000 good groups.
+    QVERIFY2(r.err.contains("digit 2400257"), r.err.constData());
     QCOMPARE(QDir(outDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }

@@ -1,0 +1,190 @@
+#include "ParallelDecryptor.h"
+
+#include "Secret.h"
+
+#include <algorithm>
+
+namespace kelvane::cli {
+namespace {
+
+// Digits per segment, at most: small enough to stay in the caches between the thread that reads
+// it and the one that deciphers it.
+constexpr std::size_t segmentTarget = std::size_t(1) << 16;
+constexpr unsigned maxWorkers = 4;
+
+} // namespace
+
+ParallelDecryptor::ParallelDecryptor(const KeySize& size, std::string_view password,
+                                     std::string_view fallback, bool packed)
+    : size_(size), password_(password), fallback_(fallback), packed_(packed)
+{
+    const std::size_t cycle = std::size_t(size.header_length()); // N groups of eight digits
+    segmentDigits_ = std::max<std::size_t>(1, segmentTarget / cycle) * cycle;
+    if (packed_)
+        unpacked_.reserve(3 * (std::size_t(1) << 16));
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, maxWorkers);
+    slots_.resize(2 * workers);
+    pending_.reserve(segmentDigits_);
+    for (unsigned i = 0; i < workers; ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+ParallelDecryptor::~ParallelDecryptor()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+    wipe(password_);
+    wipe(fallback_);
+}
+
+void ParallelDecryptor::update(std::string_view cipher, std::string& out)
+{
+    if (!packed_) {
+        feedDigits(cipher, out);
+        return;
+    }
+    unpacked_.clear();
+    unpacker_.update(cipher, unpacked_);
+    feedDigits(unpacked_, out);
+}
+
+void ParallelDecryptor::finish(std::string& out)
+{
+    if (packed_) {
+        unpacked_.clear();
+        unpacker_.finish(unpacked_);
+        feedDigits(unpacked_, out);
+    }
+    if (header_.size() < std::size_t(size_.header_length())) {
+        // No segment was cut: the text ends inside its header, and one Decryptor says so.
+        Vornaldec::Decryptor decryptor(size_, password_, fallback_, false);
+        decryptor.update(header_, out);
+        decryptor.finish(out);
+        return;
+    }
+    // The last segment, even an empty one, checks the end of the text.
+    dispatch(true, out);
+    while (inFlight_ > 0)
+        collectOne(out);
+}
+
+void ParallelDecryptor::feedDigits(std::string_view digits, std::string& out)
+{
+    const std::size_t headerLength = std::size_t(size_.header_length());
+    if (header_.size() < headerLength) {
+        const std::size_t take = std::min(headerLength - header_.size(), digits.size());
+        header_.append(digits.substr(0, take));
+        digits.remove_prefix(take);
+    }
+    while (!digits.empty()) {
+        const std::size_t take = std::min(segmentDigits_ - pending_.size(), digits.size());
+        pending_.append(digits.substr(0, take));
+        digits.remove_prefix(take);
+        if (pending_.size() == segmentDigits_)
+            dispatch(false, out);
+    }
+    // Results that are ready go out now; the rest wait for the next call.
+    while (inFlight_ > 0) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!slots_[oldest_].done)
+                break;
+        }
+        collectOne(out);
+    }
+}
+
+// Hands pending_ to the next free slot (the header is complete by now unless `last`: segments
+// are cut only after it). Waits for the oldest result when every slot is busy.
+void ParallelDecryptor::dispatch(bool last, std::string& out)
+{
+    if (inFlight_ == slots_.size())
+        collectOne(out);
+    Slot& slot = slots_[(oldest_ + inFlight_) % slots_.size()];
+    slot.input.swap(pending_);
+    pending_.clear();
+    slot.offset = dispatched_;
+    slot.last = last;
+    slot.done = false;
+    slot.error = nullptr;
+    dispatched_ += slot.input.size();
+    ++inFlight_;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(&slot);
+    }
+    queued_.notify_one();
+}
+
+void ParallelDecryptor::collectOne(std::string& out)
+{
+    Slot& slot = slots_[oldest_];
+    {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return slot.done; });
+    }
+    oldest_ = (oldest_ + 1) % slots_.size();
+    --inFlight_;
+    if (slot.error)
+        std::rethrow_exception(slot.error);
+    out.append(slot.output);
+}
+
+void ParallelDecryptor::work()
+{
+    Worker worker;
+    for (;;) {
+        Slot* slot = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
+                return;
+            slot = queue_.front();
+            queue_.pop_front();
+        }
+        try {
+            decipher(worker, *slot);
+        } catch (...) {
+            slot->error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            slot->done = true;
+        }
+        finished_.notify_all();
+    }
+}
+
+// Positions of failures move from the worker's own digit text (the header, then the segments it
+// took) to the whole text's.
+void ParallelDecryptor::decipher(Worker& worker, Slot& slot) const
+{
+    slot.output.clear();
+    const std::uint64_t headerLength = std::uint64_t(size_.header_length());
+    if (!worker.decryptor) {
+        worker.decryptor =
+            std::make_unique<Vornaldec::Decryptor>(size_, password_, fallback_, false);
+        worker.decryptor->update(header_, slot.output);
+        worker.fed = headerLength;
+    }
+    const std::uint64_t segmentStart = worker.fed;
+    try {
+        worker.fed += slot.input.size();
+        worker.decryptor->update(slot.input, slot.output);
+        if (slot.last)
+            worker.decryptor->finish(slot.output);
+    } catch (const EngineError& error) {
+        std::optional<std::uint64_t> position = error.position();
+        if (position && *position > segmentStart)
+            *position = *position - segmentStart + headerLength + slot.offset;
+        throw EngineError(error.operation(), error.failure(), error.description(), position);
+    }
+}
+
+} // namespace kelvane::cli

@@ -1,0 +1,82 @@
+#pragma once
+// Strict streaming decryption spread over a few threads, with the engine's Decryptor doing the
+// work. A group's character depends on the keys and on its index modulo N only, so the body is
+// cut into segments of whole key cycles (a multiple of N groups): every segment starts again at
+// the first character of both keys, and any Decryptor that has been fed the header and whole
+// cycles deciphers it correctly. Each worker thread keeps one Decryptor and feeds it whichever
+// segments it takes; the results are joined in order. The output and the failures are those of
+// one Decryptor over the whole text: the first bad segment in order reports, with its position
+// counted over the whole digit text. Buffers and threads are made once, so memory stays flat.
+
+#include "KeySizes.h"
+#include "Vornaldec.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace kelvane::cli {
+
+class ParallelDecryptor {
+public:
+    ParallelDecryptor(const KeySize& size, std::string_view password, std::string_view fallback,
+                      bool packed);
+    ~ParallelDecryptor();
+    ParallelDecryptor(const ParallelDecryptor&) = delete;
+    ParallelDecryptor& operator=(const ParallelDecryptor&) = delete;
+
+    /// Appends the plain text of the segments finished so far to `out`. Throws EngineError.
+    void update(std::string_view cipher, std::string& out);
+    /// Appends the rest of the plain text. Throws EngineError as Decryptor::finish does.
+    void finish(std::string& out);
+
+private:
+    struct Worker {
+        std::unique_ptr<Vornaldec::Decryptor> decryptor;
+        std::uint64_t fed = 0; // digits this worker's Decryptor has been given
+    };
+    struct Slot {
+        std::string input;
+        std::string output;
+        std::exception_ptr error;
+        std::uint64_t offset = 0;
+        bool last = false;
+        bool done = false;
+    };
+
+    void feedDigits(std::string_view digits, std::string& out);
+    void dispatch(bool last, std::string& out);
+    void collectOne(std::string& out);
+    void work();
+    void decipher(Worker& worker, Slot& slot) const;
+
+    KeySize size_;
+    std::string password_;
+    std::string fallback_;
+    bool packed_;
+    Vornaldec::Unpacker unpacker_;
+    std::string unpacked_;
+    std::string header_;
+    std::string pending_;
+    std::uint64_t dispatched_ = 0; // body digits handed to segments so far
+    std::size_t segmentDigits_;
+
+    std::vector<Slot> slots_;
+    std::size_t oldest_ = 0; // the slot whose result comes next
+    std::size_t inFlight_ = 0;
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable finished_;
+    std::deque<Slot*> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace kelvane::cli
