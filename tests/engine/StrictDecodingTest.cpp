@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 
 using namespace kelvane;
 
@@ -116,5 +117,22 @@ TEST(StrictDecoding, AWrongPasswordCharacterFailsWhereItsKeyCharacterIsFirstUsed
         FAIL() << "decrypted with a wrong password";
     } catch (const EngineError& e) {
         EXPECT_EQ(e.position(), 4 * 5 + 1u);
+    }
+}
+
+TEST(StrictDecoding, RandomTextsNeverDecode)
+{
+    std::mt19937 gen(17);
+    std::uniform_int_distribution<int> digit('0', '9'), byte(0, 255);
+    std::uniform_int_distribution<std::size_t> length(0, 3000);
+    for (int round = 0; round < 100; ++round) {
+        std::string text(length(gen), '0');
+        for (char& c : text)
+            c = static_cast<char>(round % 2 ? digit(gen) : byte(gen));
+        for (const KeySize& size : key_sizes)
+            for (const bool packed : {false, true})
+                EXPECT_THROW(Vornaldec::decrypt_text(text, size, "pw", fallback, packed),
+                             EngineError)
+                    << "round " << round << ", " << size.caption << (packed ? " packed" : "");
     }
 }
