@@ -74,14 +74,12 @@ void OutputSink::commit()
     if (!spoolFile_)
         return;
     if (!spoolFile_->seek(0))
-        fail(ExitInputOutput, u"cannot read back the temporary file %1: %2"_s.arg(
-                                  spoolFile_->fileName(), spoolFile_->errorString()));
+        spoolFailed(u"read back"_s);
     std::string block(std::size_t(copyBlock), '\0');
     for (;;) {
         const qint64 n = spoolFile_->read(block.data(), copyBlock);
         if (n < 0)
-            fail(ExitInputOutput, u"cannot read back the temporary file %1: %2"_s.arg(
-                                      spoolFile_->fileName(), spoolFile_->errorString()));
+            spoolFailed(u"read back"_s);
         if (n == 0)
             break;
         writeToStdout({block.data(), std::size_t(n)});
@@ -95,20 +93,26 @@ void OutputSink::spool(std::string_view bytes)
         held_.append(bytes);
         return;
     }
+    const auto append = [this](std::string_view part) {
+        if (spoolFile_->write(part.data(), qint64(part.size())) != qint64(part.size()))
+            spoolFailed(u"write"_s);
+    };
     if (!spoolFile_) {
         spoolFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/kelvane-cli-XXXXXX"_s);
         if (!spoolFile_->open())
             fail(ExitInputOutput, u"cannot create a temporary file in %1: %2"_s.arg(
                                       QDir::tempPath(), spoolFile_->errorString()));
         // Whatever was held in memory goes first, then memory is given back.
-        if (spoolFile_->write(held_.data(), qint64(held_.size())) != qint64(held_.size()))
-            fail(ExitInputOutput, u"cannot write the temporary file %1: %2"_s.arg(
-                                      spoolFile_->fileName(), spoolFile_->errorString()));
+        append(held_);
         held_ = std::string();
     }
-    if (spoolFile_->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        fail(ExitInputOutput, u"cannot write the temporary file %1: %2"_s.arg(
-                                  spoolFile_->fileName(), spoolFile_->errorString()));
+    append(bytes);
+}
+
+void OutputSink::spoolFailed(const QString& action) const
+{
+    fail(ExitInputOutput, u"cannot %1 the temporary file %2: %3"_s.arg(
+                              action, spoolFile_->fileName(), spoolFile_->errorString()));
 }
 
 void OutputSink::writeToStdout(std::string_view bytes)

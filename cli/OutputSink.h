@@ -40,6 +40,7 @@ private:
     void writeNow(std::string_view bytes);
     void writeToStdout(std::string_view bytes);
     void spool(std::string_view bytes);
+    [[noreturn]] void spoolFailed(const QString& action) const;
 
     QString name_;
     std::unique_ptr<QSaveFile> file_;

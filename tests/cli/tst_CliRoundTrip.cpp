@@ -119,14 +119,14 @@ void CliRoundTrip::multiChunkThroughPipes_data()
     QTest::newRow("packed") << true;
 }
 
-// Several MiB cross the tool's chunk boundaries on the way in and out; detection sees only the
-// first chunk.
+// Several MiB cross the chunk and segment boundaries on the way in and out, and the plain text
+// outgrows what standard output holds back in memory; detection sees only the first chunk.
 void CliRoundTrip::multiChunkThroughPipes()
 {
     QFETCH(bool, packed);
     QByteArray plain;
     const QByteArray line = everyCode() + "\r\n";
-    while (plain.size() < (3 << 20) + 12345)
+    while (plain.size() < (4 << 20) + 12345) // past what standard output holds in memory
         plain += line;
     const QString config = path(u"config"_s);
     const QStringList password{u"--password-file"_s, passwordFile_};
