@@ -28,6 +28,28 @@ std::string random_digits(std::mt19937& gen, std::size_t length, int zero_percen
     return s;
 }
 
+// The packing rule step by step, one digit at a time, as the oracle for the fast packer.
+std::string reference_pack(std::string_view digits)
+{
+    std::string out, pending;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const std::string candidate = pending + digits[i];
+        if (std::stoi(candidate) > 255) {
+            out += static_cast<char>(std::stoi(pending));
+            pending = digits[i];
+        } else {
+            pending = candidate;
+        }
+        if (pending == "0") {
+            out += "\x08\x07";
+            pending.clear();
+        }
+        if (!pending.empty() && i + 1 == digits.size())
+            out += static_cast<char>(std::stoi(pending));
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(Packing, ExampleTable)
@@ -73,6 +95,30 @@ TEST(Packing, EveryDigitTextComesBack)
             ASSERT_EQ(packed.find('\0'), std::string::npos) << digits;
             ASSERT_EQ(Vornaldec::unpack(packed), digits);
         }
+}
+
+TEST(Packing, LongTextsInOddChunksFollowTheRuleDigitByDigit)
+{
+    std::mt19937 gen(13);
+    for (const int zeros : {3, 40}) {
+        const std::string digits = random_digits(gen, 200000, zeros);
+        const std::string expected = reference_pack(digits);
+        ASSERT_EQ(Vornalenc::pack(digits), expected);
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{65537}}) {
+            std::string out;
+            Vornalenc::Packer packer;
+            for (std::size_t i = 0; i < digits.size(); i += chunk)
+                packer.update(std::string_view(digits).substr(i, chunk), out);
+            packer.finish(out);
+            ASSERT_EQ(out, expected) << "chunks of " << chunk;
+            std::string back;
+            Vornaldec::Unpacker unpacker;
+            for (std::size_t i = 0; i < out.size(); i += chunk)
+                unpacker.update(std::string_view(out).substr(i, chunk), back);
+            unpacker.finish(back);
+            ASSERT_EQ(back, digits) << "chunks of " << chunk;
+        }
+    }
 }
 
 TEST(Packing, StreamsGiveTheWholeTextsResultAtEverySplit)

@@ -97,3 +97,17 @@ TEST(RoundTripKeys, BothKeysAreFreshRawKeysUnderThePassword)
     Vornalenc::encipher_text("x", key1, key2, body);
     EXPECT_EQ(cipher.substr(2 * w), body);
 }
+
+TEST(RoundTripLarge, PackedTextsLongerThanTheInternalPiecesComeBack)
+{
+    // 100,000 characters: past the 64 Ki characters enciphered at a time on the way to the
+    // packer, and a packed text past the 256 KiB unpacked at a time.
+    const std::string plain = test::all_codes_text(100000);
+    test::SeededRandom random(77);
+    const KeySize& size = *key_size_by_bits(2048);
+    const std::string cipher =
+        Vornalenc::encrypt_text(plain, size, password, fallback, true, random);
+    ASSERT_GT(cipher.size(), 256u * 1024);
+    EXPECT_EQ(Vornaldec::unpack(cipher).size(), 2048 + 8 * plain.size());
+    EXPECT_EQ(Vornaldec::decrypt_text(cipher, size, password, fallback, true), plain);
+}
