@@ -1,6 +1,7 @@
 #include "EditCommands.h"
 
 #include "FindBar.h"
+#include "MenuItem.h"
 #include "QtCodePage.h"
 #include "TextEditor.h"
 
@@ -15,46 +16,33 @@
 
 namespace kelvane {
 
-namespace {
-
-QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                 const QKeySequence& shortcut = {})
-{
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    return action;
-}
-
-} // namespace
-
 EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
     : QObject(&window), window_(window), editor_(editor), findBar_(new FindBar(&window))
 {
     mnuEdit = new QMenu(QStringLiteral("&Edit"), &window);
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    editUndo =
-        addItem(mnuEdit, "editUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    editRedo =
-        addItem(mnuEdit, "editRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    editUndo = addMenuItem(mnuEdit, "editUndo", QStringLiteral("&Undo"),
+                           QKeySequence(Qt::CTRL | Qt::Key_Z));
+    editRedo = addMenuItem(mnuEdit, "editRedo", QStringLiteral("&Redo"),
+                           QKeySequence(Qt::CTRL | Qt::Key_Y));
     mnuEdit->addSeparator();
-    editCut = addItem(mnuEdit, "editCut", QStringLiteral("Cu&t"),
-                      QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    editCopy =
-        addItem(mnuEdit, "editCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    editPaste =
-        addItem(mnuEdit, "editPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    editDelete = addItem(mnuEdit, "editDelete", QStringLiteral("De&lete"));
+    editCut = addMenuItem(mnuEdit, "editCut", QStringLiteral("Cu&t"),
+                          QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    editCopy = addMenuItem(mnuEdit, "editCopy", QStringLiteral("&Copy"),
+                           QKeySequence(Qt::CTRL | Qt::Key_C));
+    editPaste = addMenuItem(mnuEdit, "editPaste", QStringLiteral("&Paste"),
+                            QKeySequence(Qt::CTRL | Qt::Key_V));
+    editDelete = addMenuItem(mnuEdit, "editDelete", QStringLiteral("De&lete"));
     mnuEdit->addSeparator();
     // Ctrl+A belongs to the about box, so Select All has no shortcut.
-    editSelectAll = addItem(mnuEdit, "editSelectAll", QStringLiteral("Select &All"));
+    editSelectAll = addMenuItem(mnuEdit, "editSelectAll", QStringLiteral("Select &All"));
     mnuEdit->addSeparator();
-    editFind = addItem(mnuEdit, "editFind", QStringLiteral("&Find..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_F));
-    editFindNext =
-        addItem(mnuEdit, "editFindNext", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3));
-    editFindPrevious = addItem(mnuEdit, "editFindPrevious", QStringLiteral("Find Pre&vious"),
-                               QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    editFind = addMenuItem(mnuEdit, "editFind", QStringLiteral("&Find..."),
+                           QKeySequence(Qt::CTRL | Qt::Key_F));
+    editFindNext = addMenuItem(mnuEdit, "editFindNext", QStringLiteral("Find &Next"),
+                               QKeySequence(Qt::Key_F3));
+    editFindPrevious = addMenuItem(mnuEdit, "editFindPrevious", QStringLiteral("Find Pre&vious"),
+                                   QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     connect(editUndo, &QAction::triggered, &editor, &TextEditor::undo);
     connect(editRedo, &QAction::triggered, &editor, &TextEditor::redo);

@@ -7,6 +7,7 @@
 #include "FileCommands.h"
 #include "Layout.h"
 #include "lblEncDec.h"
+#include "MenuItem.h"
 #include "Readme.h"
 #include "scramble.h"
 #include "TextEditor.h"
@@ -39,15 +40,6 @@ QIcon programIcon()
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/kelvane/icons/%1/kelvane.png").arg(size), QSize(size, size));
     return icon;
-}
-
-QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                 const QKeySequence& shortcut = {})
-{
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    return action;
 }
 
 QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
@@ -105,31 +97,32 @@ void Form1::createMenus()
     QMenuBar* bar = menuBar();
     mnuFile = addMenu(bar, "mnuFile", QStringLiteral("&File"));
     newFile =
-        addItem(mnuFile, "newFile", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    openFile =
-        addItem(mnuFile, "openFile", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveFile =
-        addItem(mnuFile, "saveFile", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+        addMenuItem(mnuFile, "newFile", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    openFile = addMenuItem(mnuFile, "openFile", QStringLiteral("&Open"),
+                           QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveFile = addMenuItem(mnuFile, "saveFile", QStringLiteral("&Save"),
+                           QKeySequence(Qt::CTRL | Qt::Key_S));
     saveFile->setEnabled(false);
-    saveas = addItem(mnuFile, "saveas", QStringLiteral("Save &As"));
-    exit = addItem(mnuFile, "exit", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    saveas = addMenuItem(mnuFile, "saveas", QStringLiteral("Save &As"));
+    exit =
+        addMenuItem(mnuFile, "exit", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     bar->addMenu(edit_->mnuEdit);
 
     mnuAction = addMenu(bar, "mnuAction", QStringLiteral("&Action"));
-    mnuEncrypt = addItem(mnuAction, "mnuEncrypt", QStringLiteral("&Encrypt"),
-                         QKeySequence(Qt::CTRL | Qt::Key_E));
-    mnuDecrypt = addItem(mnuAction, "mnuDecrypt", QStringLiteral("&Decrypt"),
-                         QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuEncrypt = addMenuItem(mnuAction, "mnuEncrypt", QStringLiteral("&Encrypt"),
+                             QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuDecrypt = addMenuItem(mnuAction, "mnuDecrypt", QStringLiteral("&Decrypt"),
+                             QKeySequence(Qt::CTRL | Qt::Key_D));
     sdfgsdfgdfg = mnuAction->addSeparator();
     sdfgsdfgdfg->setObjectName(QStringLiteral("sdfgsdfgdfg"));
-    mnuScramble = addItem(mnuAction, "mnuScramble", QStringLiteral("&Scramble/Unscramble"),
-                          QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuScramble = addMenuItem(mnuAction, "mnuScramble", QStringLiteral("&Scramble/Unscramble"),
+                              QKeySequence(Qt::CTRL | Qt::Key_R));
 
     mnuHelp = addMenu(bar, "mnuHelp", QStringLiteral("&Help"));
-    about = addItem(mnuHelp, "about", QStringLiteral("&About Kelvane"),
-                    QKeySequence(Qt::CTRL | Qt::Key_A));
-    vweb = addItem(mnuHelp, "vweb", QStringLiteral("&View Readme"), QKeySequence(Qt::Key_F1));
+    about = addMenuItem(mnuHelp, "about", QStringLiteral("&About Kelvane"),
+                        QKeySequence(Qt::CTRL | Qt::Key_A));
+    vweb = addMenuItem(mnuHelp, "vweb", QStringLiteral("&View Readme"), QKeySequence(Qt::Key_F1));
 
     connect(newFile, &QAction::triggered, files_, &FileCommands::newFile_Click);
     connect(openFile, &QAction::triggered, files_, &FileCommands::openFile_Click);

@@ -73,6 +73,20 @@ public:
         }
     }
 
+    // Plays `steps` through `command`, checks that exactly `messages` were shown, each titled
+    // "Kelvane", and that the script was used up.
+    void run(QAction* command, const QStringList& steps, const QStringList& messages)
+    {
+        script(steps);
+        command->trigger();
+        QCOMPARE(toolkit.messageTexts(), expand(messages));
+        QCOMPARE(toolkit.pendingAnswers(), 0);
+        for (const ScriptedToolkit::Request& r : toolkit.requests()) {
+            if (r.kind == ScriptedToolkit::Kind::Message)
+                QCOMPARE(r.message.title, QStringLiteral("Kelvane"));
+        }
+    }
+
     QStringList expand(const QStringList& texts) const
     {
         QStringList result;
@@ -174,12 +188,10 @@ void FileCommandsTest::newFile()
     QFETCH(QString, savedAs);
 
     Session s{Start(start)};
-    s.script(script);
     const Snapshot before(s.form);
-    s.form.newFile->trigger();
-
-    QCOMPARE(s.toolkit.messageTexts(), s.expand(messages));
-    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    s.run(s.form.newFile, script, messages);
+    if (QTest::currentTestFailed())
+        return;
     if (!savedAs.isEmpty())
         QCOMPARE(readBytes(s.expand(savedAs)), editedText);
     if (cleared) {
@@ -243,16 +255,10 @@ void FileCommandsTest::openFile()
     QFETCH(QStringList, messages);
 
     Session s{Start(start)};
-    s.script(script);
     const Snapshot before(s.form);
-    s.form.openFile->trigger();
-
-    QCOMPARE(s.toolkit.messageTexts(), s.expand(messages));
-    QCOMPARE(s.toolkit.pendingAnswers(), 0);
-    for (const ScriptedToolkit::Request& r : s.toolkit.requests()) {
-        if (r.kind == ScriptedToolkit::Kind::Message)
-            QCOMPARE(r.message.title, QStringLiteral("Kelvane"));
-    }
+    s.run(s.form.openFile, script, messages);
+    if (QTest::currentTestFailed())
+        return;
     if (opened.isEmpty()) {
         COMPARE_SNAPSHOT(s.form, before);
         return;
@@ -299,12 +305,10 @@ void FileCommandsTest::saveas()
     QFETCH(QStringList, messages);
 
     Session s{Start(start)};
-    s.script(script);
     const Snapshot before(s.form);
-    s.form.saveas->trigger();
-
-    QCOMPARE(s.toolkit.messageTexts(), s.expand(messages));
-    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    s.run(s.form.saveas, script, messages);
+    if (QTest::currentTestFailed())
+        return;
     const ScriptedToolkit::Request& dialog = s.toolkit.requests().first();
     QCOMPARE(dialog.kind, ScriptedToolkit::Kind::SaveFile);
     QCOMPARE(dialog.file.title, QStringLiteral("Save File As"));
