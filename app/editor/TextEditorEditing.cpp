@@ -139,27 +139,37 @@ bool TextEditor::Private::isWordByte(char c) const
     return wordBytes[static_cast<unsigned char>(c)];
 }
 
+namespace {
+
+// Word steps and word selection look at most this far: an encrypted document is one word of
+// millions of digits, and a keystroke must not scan it whole. Such a word is crossed in steps.
+constexpr std::size_t wordScanLimit = std::size_t(1) << 16;
+
+} // namespace
+
 std::size_t TextEditor::Private::wordBack(std::size_t pos) const
 {
     // A line break is a step of its own; otherwise back over blanks and punctuation, then over
     // the word before them, stopping at the start of the line.
     if (pos >= 2 && buffer.isBreakAt(pos - 2))
         return pos - 2;
-    while (pos > 0 && !isWordByte(buffer.at(pos - 1)) && !(pos >= 2 && buffer.isBreakAt(pos - 2)))
+    const std::size_t limit = pos > wordScanLimit ? pos - wordScanLimit : 0;
+    while (pos > limit && !isWordByte(buffer.at(pos - 1)) &&
+           !(pos >= 2 && buffer.isBreakAt(pos - 2)))
         --pos;
-    while (pos > 0 && isWordByte(buffer.at(pos - 1)))
+    while (pos > limit && isWordByte(buffer.at(pos - 1)))
         --pos;
     return pos;
 }
 
 std::size_t TextEditor::Private::wordForward(std::size_t pos) const
 {
-    const std::size_t size = buffer.size();
-    if (pos < size && buffer.isBreakAt(pos))
+    if (pos < buffer.size() && buffer.isBreakAt(pos))
         return pos + 2;
-    while (pos < size && isWordByte(buffer.at(pos)))
+    const std::size_t limit = std::min(buffer.size(), pos + wordScanLimit);
+    while (pos < limit && isWordByte(buffer.at(pos)))
         ++pos;
-    while (pos < size && !isWordByte(buffer.at(pos)) && !buffer.isBreakAt(pos))
+    while (pos < limit && !isWordByte(buffer.at(pos)) && !buffer.isBreakAt(pos))
         ++pos;
     return pos;
 }
@@ -173,11 +183,13 @@ std::pair<std::size_t, std::size_t> TextEditor::Private::wordAt(std::size_t pos)
         else
             return {pos, stepForward(pos)};
     }
+    const std::size_t first = pos > wordScanLimit ? pos - wordScanLimit : 0;
+    const std::size_t last = std::min(size, pos + wordScanLimit);
     std::size_t start = pos;
     std::size_t end = pos;
-    while (start > 0 && isWordByte(buffer.at(start - 1)))
+    while (start > first && isWordByte(buffer.at(start - 1)))
         --start;
-    while (end < size && isWordByte(buffer.at(end)))
+    while (end < last && isWordByte(buffer.at(end)))
         ++end;
     return {start, end};
 }

@@ -125,6 +125,18 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         return;
     }
 
+    // Tab types a tab, so Ctrl+Tab and Ctrl+Shift+Tab move the focus on.
+    if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !shift);
+        return;
+    }
+
+    // Tab types a tab, so Ctrl+Tab and Ctrl+Shift+Tab move the focus on.
+    if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !shift);
+        return;
+    }
+
     switch (event->key()) {
     case Qt::Key_Left:
         if (hasSelection() && !shift)
@@ -229,6 +241,9 @@ void TextEditor::inputMethodEvent(QInputMethodEvent* event)
 {
     if (!event->commitString().isEmpty())
         d->typeText(event->commitString());
+    // The text being composed is shown at the caret until the input method commits it.
+    d->preedit = d->readOnly ? QString() : event->preeditString();
+    viewport()->update();
     event->accept();
 }
 

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPoint>
+#include <QString>
 
 #include <array>
 #include <cstddef>
@@ -95,6 +96,7 @@ struct TextEditor::Private {
     std::optional<std::size_t> goalCell; // column kept while moving up and down
     std::size_t top = 0;                 // where the first row on screen starts
     bool readOnly = false;
+    QString preedit; // what an input method is composing, not yet part of the text
 
     qreal cellWidth = 8;
     int lineHeight = 16;

@@ -318,11 +318,19 @@ void TextEditor::paintEvent(QPaintEvent* event)
             break;
         r = *next;
     }
-    if (hasFocus() && d->caretVisible && caretRow) {
+    if (caretRow) {
         const std::size_t cell = d->buffer.column(d->cursor) - caret.row * d->width();
-        const QRectF bar(Private::margin + cell * d->cellWidth - 1,
-                         Private::margin + *caretRow * d->lineHeight, 2, d->lineHeight);
-        painter.fillRect(bar, palette().color(QPalette::Text));
+        const qreal x = Private::margin + cell * d->cellWidth;
+        const int y = Private::margin + *caretRow * d->lineHeight;
+        if (!d->preedit.isEmpty()) {
+            const QRectF box(x, y, d->preedit.size() * d->cellWidth, d->lineHeight);
+            painter.fillRect(box, palette().brush(QPalette::Base));
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(QPointF(x, y + d->ascent), d->preedit);
+            painter.drawLine(box.bottomLeft() - QPointF(0, 1), box.bottomRight() - QPointF(0, 1));
+        }
+        if (hasFocus() && d->caretVisible)
+            painter.fillRect(QRectF(x - 1, y, 2, d->lineHeight), palette().color(QPalette::Text));
     }
     if (hasFocus()) {
         painter.setPen(palette().color(QPalette::Highlight));

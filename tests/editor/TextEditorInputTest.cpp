@@ -29,6 +29,8 @@ private Q_SLOTS:
     void copyGivesUnicodeLines();
     void typedCharactersGoThroughCodePage_data();
     void typedCharactersGoThroughCodePage();
+    void composingChangesNothingUntilCommitted();
+    void tabTypesAndCtrlTabMovesOn();
     void windowShortcutsWin_data();
     void windowShortcutsWin();
     void finds_data();
@@ -148,6 +150,43 @@ void TextEditorInputTest::typedCharactersGoThroughCodePage()
     }
     QCOMPARE(editor->text(), inserted);
     QCOMPARE(notices.count() > 0, noticed);
+}
+
+void TextEditorInputTest::composingChangesNothingUntilCommitted()
+{
+    QSignalSpy changed(editor, &TextEditor::changed);
+    QInputMethodEvent composing(QStringLiteral("e"), {});
+    QApplication::sendEvent(editor, &composing);
+    editor->grab();
+    QCOMPARE(editor->text(), std::string());
+    QCOMPARE(changed.count(), 0);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("\u00ea"));
+    QApplication::sendEvent(editor, &committed);
+    QCOMPARE(editor->text(), std::string("\xea"));
+    QCOMPARE(changed.count(), 1);
+}
+
+void TextEditorInputTest::tabTypesAndCtrlTabMovesOn()
+{
+    QWidget window;
+    auto* text = new TextEditor(&window);
+    auto* next = new TextEditor(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(text->text(), std::string("\t"));
+    QVERIFY(text->hasFocus());
+    QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(next->hasFocus());
+    QCOMPARE(text->text(), std::string("\t"));
+
+    // Read-only, Tab moves the focus as in any other widget.
+    next->setReadOnly(true);
+    QTest::keyClick(next, Qt::Key_Tab);
+    QVERIFY(text->hasFocus());
+    QCOMPARE(next->text(), std::string());
 }
 
 void TextEditorInputTest::windowShortcutsWin_data()
