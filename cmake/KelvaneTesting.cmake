@@ -1,6 +1,7 @@
 # kelvane_add_test(NAME SOURCES <files...> LIBS <targets...> [QT])
 # Every test program goes through here: one executable, one ctest entry.
-# QT marks a Qt Test program; it runs on the offscreen platform so no display is needed.
+# QT marks a Qt Test program; it runs on the offscreen platform (QT_QPA_PLATFORM, which also
+# suits the programs that only use QtCore) so no display is needed.
 function(kelvane_add_test name)
     cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -8,7 +9,7 @@ function(kelvane_add_test name)
     if(T_QT)
         target_link_libraries(${name} PRIVATE Qt6::Test)
         set_target_properties(${name} PROPERTIES AUTOMOC ON)
-        add_test(NAME ${name} COMMAND ${name} -platform offscreen)
+        add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
