@@ -56,14 +56,14 @@ void fail(const QString& what)
 
 } // namespace
 
-ScriptedToolkit::ScriptedToolkit()
+ScriptedToolkit::ScriptedToolkit() : previous_(&Toolkit::instance())
 {
     Toolkit::install(this);
 }
 
 ScriptedToolkit::~ScriptedToolkit()
 {
-    Toolkit::install(nullptr);
+    Toolkit::install(previous_);
 }
 
 ScriptedToolkit& ScriptedToolkit::answer(Button button)

@@ -4,7 +4,7 @@
 // left, or an answer of the wrong kind) fails the running test through QTest::qFail and gets the
 // most cautious answer (Cancel, a cancelled dialog, a viewer that failed).
 //
-//     ScriptedToolkit toolkit;              // installs itself; uninstalls when destroyed
+//     ScriptedToolkit toolkit;   // installs itself; puts the one before back when destroyed
 //     toolkit.answer(Toolkit::Button::Yes).cancelFile();
 //     window.newFile_Click();
 //     QCOMPARE(toolkit.requests().size(), 2);
@@ -73,6 +73,7 @@ private:
     std::optional<Answer> take(AnswerKind kind, const Request& request);
     std::optional<QString> fileAnswer(Kind kind, const FileRequest& request);
 
+    Toolkit* previous_;
     QList<Answer> answers_;
     QList<Request> requests_;
     int processEventsCalls_ = 0;
