@@ -146,6 +146,7 @@ private Q_SLOTS:
     void closing();
     void promptAsksYesNoCancelWithYesFirst();
     void roundTripIsByteExact();
+    void captionChangesOnlyAtStartNewOpenAndSaveAs();
     void dialogsOpenOnTheLastChosenName();
 };
 
@@ -444,6 +445,26 @@ void FileCommandsTest::roundTripIsByteExact()
     s.form.saveFile->trigger();
     QCOMPARE(readBytes(s.dir.filePath(QStringLiteral("copy.dat"))), awkwardBytes());
     QCOMPARE(readBytes(original), awkwardBytes());
+}
+
+void FileCommandsTest::captionChangesOnlyAtStartNewOpenAndSaveAs()
+{
+    Session s(UntitledClean);
+    QStringList captions{s.form.windowTitle()};
+    s.script({"file:docs/a.txt", "file:b.txt"});
+    s.form.openFile->trigger();
+    captions.append(s.form.windowTitle());
+    s.form.Text1->setText("changed, as by a transform");
+    captions.append(s.form.windowTitle());
+    s.form.saveFile->trigger();
+    captions.append(s.form.windowTitle());
+    s.form.saveas->trigger();
+    captions.append(s.form.windowTitle());
+    s.form.newFile->trigger();
+    captions.append(s.form.windowTitle());
+    QCOMPARE(captions,
+             strings({"Untitled - Kelvane 1.04", "a.txt - Kelvane 1.04", "a.txt - Kelvane 1.04",
+                      "a.txt - Kelvane 1.04", "b.txt - Kelvane 1.4", "Untitled - Kelvane 1.04"}));
 }
 
 void FileCommandsTest::dialogsOpenOnTheLastChosenName()
