@@ -56,7 +56,9 @@ void runDecrypt(const CliOptions& options)
     OutputSink out(options.output, options.force, Spooling::UntilCommit);
     const Password password = obtainPassword(options.password, PasswordUse::Decrypt);
 
-    const std::string_view first = in.read(chunkSize);
+    // Detection judges by the beginning of the text: a larger one rules out more choices.
+    constexpr std::size_t detectionChunk = std::size_t(1) << 20;
+    const std::string_view first = in.read(detectionChunk);
     std::optional<Vornaldec::Choice> choice;
     if (options.keySize && options.packed) {
         choice = Vornaldec::Choice{*options.keySize, *options.packed};

@@ -8,7 +8,9 @@
 
 namespace kelvane::cli {
 
-/// Bytes read per step. The output of a step is at most eight times as long, and a few steps
+/// Bytes read per step: small, so that the buffers stay in the processor's caches (measured:
+/// reading from the page cache into a buffer of 128 KiB or more ran four times slower than into
+/// one of 64 KiB). The output of a step is at most eight times as long, and a few steps'
 /// outputs wait for the writer thread at a time.
 inline constexpr std::size_t chunkSize = std::size_t(1) << 16;
 
