@@ -213,3 +213,34 @@ TEST(Drivers, ScramblesReplaceOnceAndUndoThemselves)
     EXPECT_EQ(empty.replacements, 1);
     EXPECT_EQ(empty.text(), "");
 }
+
+// Large documents are rearranged in pieces with events between them; the pieces must meet
+// exactly, also where a piece boundary falls inside a half or after an odd length.
+TEST(Drivers, ScramblesOfLargeDocumentsAreExactAcrossPieces)
+{
+    for (const std::size_t n : {std::size_t{2 * 65536}, std::size_t{2 * 65536 + 1},
+                                std::size_t{3 * 65536 + 7}}) {
+        const std::string text = test::all_codes_text(n).substr(0, n);
+        ASSERT_EQ(text.size(), n);
+        const std::size_t first = n / 2;
+        std::string reversed(text.rbegin(), text.rend());
+        std::string halves = std::string(text.rend() - first, text.rend()) +
+                             std::string(text.rbegin(), text.rend() - first);
+        std::string swapped = text;
+        for (std::size_t i = 0; i + 1 < n; i += 2)
+            std::swap(swapped[i], swapped[i + 1]);
+
+        const struct {
+            bool (*procedure)(DocumentHost&);
+            const std::string& expected;
+        } rows[] = {{scramble_reverse_1, reversed},
+                    {scramble_reverse_2, halves},
+                    {scramble_switch, swapped}};
+        for (const auto& row : rows) {
+            FakeHost host(text);
+            ASSERT_TRUE(row.procedure(host));
+            EXPECT_EQ(host.text(), row.expected) << "length " << n;
+            EXPECT_GT(host.events, 1) << "length " << n;
+        }
+    }
+}
