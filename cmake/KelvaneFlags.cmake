@@ -7,8 +7,13 @@ target_compile_definitions(kelvane_flags INTERFACE
     QT_NO_URL_CAST_FROM_STRING
     QT_NO_CAST_FROM_BYTEARRAY
     QT_NO_KEYWORDS)
-if(KELVANE_SANITIZE)
+if(KELVANE_SANITIZE OR KELVANE_FUZZ)
     target_compile_options(kelvane_flags INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(kelvane_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(KELVANE_FUZZ)
+    # Coverage feedback for libFuzzer in everything the targets link; only the targets
+    # themselves link the fuzzer's main (fuzz/CMakeLists.txt).
+    target_compile_options(kelvane_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()

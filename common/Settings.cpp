@@ -4,6 +4,7 @@
 #include "Vornalenc.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -35,12 +36,23 @@ FallbackPassword readFallbackPassword()
     if (!info.isFile() || !info.isReadable())
         return withProblem(QStringLiteral("cannot be read"));
 
+    // QSettings stops a value at a NUL byte without a word, which would cut the password short.
+    QFile raw(path);
+    if (!raw.open(QIODevice::ReadOnly))
+        return withProblem(QStringLiteral("cannot be read: %1").arg(raw.errorString()));
+    if (raw.readAll().contains('\0'))
+        return withProblem(QStringLiteral("is not a text file"));
+    raw.close();
+
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
         return withProblem(QStringLiteral("is not a valid settings file"));
     const QVariant value = settings.value(QStringLiteral("fallbackPassword"));
     if (!value.isValid())
         return {fallbackDefault, {}};
+    // An unquoted comma makes a list, @ByteArray(...) raw bytes: neither is a password.
+    if (value.typeId() != QMetaType::QString)
+        return withProblem(QStringLiteral("gives a fallbackPassword that is not a single text"));
     const QString text = value.toString();
     if (text.isEmpty())
         return withProblem(QStringLiteral("gives an empty fallbackPassword"));

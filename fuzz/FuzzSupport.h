@@ -1,0 +1,89 @@
+#pragma once
+// What the fuzz targets share: a check that stops the run with a message (under libFuzzer the
+// abort is a finding, under the replay runner a failed test), a reader that takes the fuzzer's
+// bytes apart, and a random source that draws the same numbers for the same input.
+
+#include "RandomSource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#define FUZZ_CHECK(condition, what)                                                                \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: property violated: %s (%s)\n", __FILE__, __LINE__, what,  \
+                         #condition);                                                              \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+namespace kelvane::fuzz {
+
+/// Takes the input apart from the front; once it is used up every read gives zeros.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size)
+        : rest_(reinterpret_cast<const char*>(data), size)
+    {
+    }
+
+    std::uint8_t byte()
+    {
+        if (rest_.empty())
+            return 0;
+        const auto b = static_cast<std::uint8_t>(rest_.front());
+        rest_.remove_prefix(1);
+        return b;
+    }
+    std::uint16_t u16() { return std::uint16_t(byte() | (byte() << 8)); }
+    std::string_view take(std::size_t n)
+    {
+        const std::string_view piece = rest_.substr(0, n);
+        rest_.remove_prefix(piece.size());
+        return piece;
+    }
+    std::string_view rest() const { return rest_; }
+    bool empty() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+};
+
+/// splitmix64: the same seed gives the same draws, so a finding can be replayed.
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : state_(seed) {}
+    std::uint32_t next() override
+    {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return std::uint32_t((z ^ (z >> 31)) >> 16);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+/// A seed that depends on every byte of `data`.
+inline std::uint64_t seedOf(std::string_view data)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : data)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+inline bool isDigits(std::string_view text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace kelvane::fuzz

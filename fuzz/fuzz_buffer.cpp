@@ -1,0 +1,141 @@
+// The editor's byte buffer under random edits, against a plain std::string.
+//
+// Property: after every insert, erase, replace and assign the buffer holds the model's bytes,
+// and its index agrees with one computed from scratch: the lines (a CR LF ends a line, a lone
+// CR or LF does not), where each line starts and ends, the line and cell of every position
+// (a tab runs to the next multiple of eight), the position at a cell, the rows of each line
+// and where they start and end for a few widths.
+//
+// Input: a sequence of edits, each an op byte, a 16-bit position, a length byte and, for
+// insertions, that many bytes mapped onto an alphabet rich in CR, LF and tabs.
+
+#include "FuzzSupport.h"
+#include "TextBuffer.h"
+
+#include <algorithm>
+
+using namespace kelvane;
+
+namespace {
+
+constexpr std::size_t widths[] = {1, 3, 8, 80};
+
+std::string bytesFrom(fuzz::Input& in, std::size_t n)
+{
+    static constexpr char alphabet[] = {'\r', '\n', '\t', 'a', 'b', ' ', '\r', '\n', '\t', '\0'};
+    std::string bytes;
+    for (std::size_t i = 0; i < n && !in.empty(); ++i) {
+        const std::uint8_t b = in.byte();
+        bytes.push_back(b < 0xC0 ? alphabet[b % sizeof alphabet] : char(b));
+    }
+    return bytes;
+}
+
+struct ModelLine {
+    std::size_t start;
+    std::size_t end;
+};
+
+void checkAgainstModel(const TextBuffer& buffer, const std::string& model)
+{
+    FUZZ_CHECK(buffer.size() == model.size(), "size");
+    FUZZ_CHECK(buffer.text() == model, "content");
+
+    std::vector<ModelLine> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < model.size(); ++i) {
+        if (model[i] == '\r' && model[i + 1] == '\n') {
+            lines.push_back({start, i});
+            start = i + 2;
+            ++i;
+        }
+    }
+    lines.push_back({start, model.size()});
+    FUZZ_CHECK(buffer.lineCount() == lines.size(), "line count");
+
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::size_t s = lines[l].start;
+        const std::size_t e = lines[l].end;
+        FUZZ_CHECK(buffer.lineStart(l) == s, "line start");
+        FUZZ_CHECK(buffer.lineEnd(l) == e, "line end");
+        // Cells of every position of the line, its break's LF included.
+        std::vector<std::size_t> cells;
+        std::size_t cell = 0;
+        const std::size_t last = l + 1 < lines.size() ? e + 1 : e;
+        for (std::size_t p = s; p <= last; ++p) {
+            FUZZ_CHECK(buffer.lineOf(p) == l, "line of a position");
+            FUZZ_CHECK(buffer.column(p) == cell, "cell of a position");
+            FUZZ_CHECK(buffer.isBreakAt(p) == (p == e && l + 1 < lines.size()), "break at");
+            if (p <= e)
+                cells.push_back(cell);
+            if (p < model.size())
+                cell = model[p] == '\t' ? (cell / 8 + 1) * 8 : cell + 1;
+        }
+        const std::size_t lineCells = cells.back();
+        FUZZ_CHECK(buffer.lineCells(l) == lineCells, "cells of a line");
+        auto atCell = [&](std::size_t c) {
+            const auto it = std::lower_bound(cells.begin(), cells.end() - 1, c);
+            return it == cells.end() - 1 ? e : s + std::size_t(it - cells.begin());
+        };
+        for (std::size_t c = 0; c <= lineCells + 1; c += 1 + lineCells / 16)
+            FUZZ_CHECK(buffer.positionAtCell(l, c) == atCell(c), "position at a cell");
+        for (std::size_t w : widths) {
+            const std::size_t rows = std::max<std::size_t>(1, (lineCells + w - 1) / w);
+            FUZZ_CHECK(buffer.rowsOfLine(l, w) == rows, "rows of a line");
+            for (std::size_t r = 0; r < rows; r += 1 + rows / 8) {
+                const std::size_t rowStart = r == 0 ? s : atCell(r * w);
+                const std::size_t rowEnd = r + 1 < rows ? atCell((r + 1) * w) : e;
+                FUZZ_CHECK(buffer.rowStart(l, r, w) == rowStart, "row start");
+                FUZZ_CHECK(buffer.rowEnd(l, r, w) == rowEnd, "row end");
+                if (rowStart < rowEnd)
+                    FUZZ_CHECK(buffer.rowOf(rowStart, w) == r, "row of a row's first byte");
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::Input in(data, size);
+    TextBuffer buffer;
+    std::string model;
+    int edits = 0;
+    while (!in.empty() && edits++ < 64) {
+        const std::uint8_t op = in.byte();
+        const std::size_t pos = in.u16();
+        const std::size_t len = in.byte();
+        const std::size_t at = model.empty() ? 0 : pos % (model.size() + 1);
+        switch (op % 4) {
+        case 0: {
+            const std::string bytes = bytesFrom(in, len);
+            buffer.insert(at, bytes);
+            model.insert(at, bytes);
+            break;
+        }
+        case 1:
+            buffer.erase(at, len);
+            model.erase(at, std::min(len, model.size() - at));
+            break;
+        case 2: {
+            const std::string bytes = bytesFrom(in, len / 4);
+            buffer.replace(at, len % 16, bytes);
+            model.replace(at, std::min(len % 16, model.size() - at), bytes);
+            break;
+        }
+        default: {
+            std::string bytes = bytesFrom(in, len);
+            if (op & 0x80) { // the view joins the pieces; editing goes on after it
+                FUZZ_CHECK(buffer.view() == model, "the joined view");
+                break;
+            }
+            model = bytes;
+            buffer.assign(std::move(bytes));
+            break;
+        }
+        }
+        checkAgainstModel(buffer, model);
+    }
+    return 0;
+}

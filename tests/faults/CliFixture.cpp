@@ -1,0 +1,62 @@
+#include "CliFixture.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace kelvane::test {
+
+CliFixture::CliFixture() : config(dir / "config"), tmp(dir / "tmp"), passwordFile(dir / "password")
+{
+    std::filesystem::create_directory(config);
+    std::filesystem::create_directory(tmp);
+    writeAll(passwordFile, password + "\n");
+}
+
+ProcessResult CliFixture::cli(const std::vector<std::string>& arguments, const std::string& input,
+                              const std::filesystem::path& fd3) const
+{
+    return runProcess(
+        {KELVANE_CLI_PATH, arguments, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}, fd3});
+}
+
+ProcessResult CliFixture::cliIntoClosedPipe(const std::vector<std::string>& arguments,
+                                            const std::string& input) const
+{
+    std::vector<std::string> shell{"-c", R"("$0" "$@" | head -c 10 >/dev/null
+exit "${PIPESTATUS[0]}")",
+                                   KELVANE_CLI_PATH};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    ProcessResult r =
+        runProcess({"/bin/bash", shell, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}, {}});
+    if (r.exitCode > 128) { // bash reports a child ended by a signal as 128 + the signal
+        r.signal = r.exitCode - 128;
+        r.exitCode = -1;
+    }
+    return r;
+}
+
+std::string CliFixture::encrypt(const std::string& plain, int bits, bool pack) const
+{
+    std::vector<std::string> args{"encrypt", "--key-size", std::to_string(bits), "--password-file",
+                                  passwordFile};
+    if (pack)
+        args.push_back("--pack");
+    const ProcessResult r = cli(args, plain);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+}
+
+std::filesystem::path makeFullDevice(const std::filesystem::path& folder)
+{
+    const std::filesystem::path node = folder / "full";
+    if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+        return {};
+    return node;
+}
+
+bool isCharacterDevice(const std::filesystem::path& path)
+{
+    return std::filesystem::is_character_file(std::filesystem::symlink_status(path));
+}
+
+} // namespace kelvane::test

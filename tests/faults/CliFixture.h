@@ -1,0 +1,37 @@
+#pragma once
+// kelvane-cli in a folder of its own: settings under it (none unless a test writes them), its
+// temporary files under it, and a password file.
+
+#include "ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvane::test {
+
+class CliFixture : public ::testing::Test {
+protected:
+    CliFixture();
+
+    /// Runs kelvane-cli with `arguments` and `input` as standard input.
+    ProcessResult cli(const std::vector<std::string>& arguments, const std::string& input = {},
+                      const std::filesystem::path& fd3 = {}) const;
+    /// Runs `command | head -c 10`, so that the tool's output pipe closes under it; the result is
+    /// the tool's own.
+    ProcessResult cliIntoClosedPipe(const std::vector<std::string>& arguments,
+                                    const std::string& input) const;
+    /// The text encrypted with the fixture's password.
+    std::string encrypt(const std::string& plain, int bits, bool pack) const;
+
+    TempDir dir;
+    std::filesystem::path config; ///< XDG_CONFIG_HOME
+    std::filesystem::path tmp;    ///< TMPDIR
+    std::filesystem::path passwordFile;
+    std::string password = "fault pass";
+};
+
+/// A device node that reports a full disk, made in `folder` so that nothing can replace the
+/// system's own /dev/full. Empty when the system does not let the test make one.
+std::filesystem::path makeFullDevice(const std::filesystem::path& folder);
+bool isCharacterDevice(const std::filesystem::path& path);
+
+} // namespace kelvane::test

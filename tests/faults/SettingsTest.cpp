@@ -1,0 +1,99 @@
+// A settings file that cannot serve: readFallbackPassword() says why and gives the default,
+// never an empty password; kelvane-cli --fallback says it once and works with the default.
+
+#include "Settings.h"
+#include "CliFixture.h"
+#include "Vornalenc.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace kelvane;
+using namespace kelvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Case {
+    const char* name;
+    // The settings file's bytes; "<folder>" makes a folder at its path, "<none>" no file.
+    std::string content;
+    const char* problem; // a part of the problem's wording; empty: no problem
+    const char* password;
+};
+
+const Case cases[] = {
+    {"NoFile", "<none>", "", "glumpVKR"},
+    {"NoKey", "[General]\nother=1\n", "", "glumpVKR"},
+    {"Setting", "[General]\nfallbackPassword=Mine 2\n", "", "Mine 2"},
+    {"Folder", "<folder>", "cannot be read", "glumpVKR"},
+    {"EmptyValue", "[General]\nfallbackPassword=\n", "empty fallbackPassword", "glumpVKR"},
+    {"QuotedEmptyValue", "[General]\nfallbackPassword=\"\"\n", "empty fallbackPassword",
+     "glumpVKR"},
+    {"NulInsideTheValue", std::string("[General]\nfallbackPassword=ab\0cd\n", 32),
+     "not a text file", "glumpVKR"},
+    {"BinaryGarbage", std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00\xff\xfe[\x00\x01", 14),
+     "not a text file", "glumpVKR"},
+    {"UnclosedSection", "[General\nfallbackPassword=abc\n", "not a valid settings file",
+     "glumpVKR"},
+    {"List", "[General]\nfallbackPassword=a, b\n", "not a single text", "glumpVKR"},
+    {"RawBytes", "[General]\nfallbackPassword=@ByteArray(xy)\n", "not a single text", "glumpVKR"},
+    {"OutsideTheCodePage", "[General]\nfallbackPassword=\xe6\x97\xa5\n", "code page", "glumpVKR"},
+};
+
+class BadSettings : public CliFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    BadSettings()
+    {
+        const Case& c = GetParam();
+        const fs::path file = config / "Kelvane" / "Kelvane.conf";
+        fs::create_directories(file.parent_path());
+        if (c.content == "<folder>")
+            fs::create_directory(file);
+        else if (c.content != "<none>")
+            writeAll(file, c.content);
+    }
+};
+
+TEST_P(BadSettings, ReadFallbackPasswordSaysWhyAndUsesTheDefault)
+{
+    const Case& c = GetParam();
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const FallbackPassword read = readFallbackPassword();
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(read.bytes, c.password);
+    EXPECT_FALSE(read.bytes.empty());
+    if (*c.problem == '\0') {
+        EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+    } else {
+        EXPECT_TRUE(read.problem.contains(QString::fromLatin1(c.problem)))
+            << read.problem.toStdString();
+        EXPECT_TRUE(read.problem.contains(QString::fromStdString(config.string())))
+            << "the problem names the file";
+    }
+}
+
+TEST_P(BadSettings, CommandLineToolSaysItOnceAndWorks)
+{
+    const Case& c = GetParam();
+    const std::string plain = "fallback text\r\n";
+    const ProcessResult enc = cli({"encrypt", "--key-size", "64", "--fallback"}, plain);
+    ASSERT_EQ(enc.exitCode, 0) << enc.err;
+    if (*c.problem == '\0') {
+        EXPECT_EQ(enc.err, "");
+    } else {
+        EXPECT_NE(enc.err.find(c.problem), std::string::npos) << enc.err;
+        EXPECT_EQ(std::count(enc.err.begin(), enc.err.end(), '\n'), 1) << enc.err;
+    }
+    // The text opens with the password the fallback stood for, typed in.
+    writeAll(dir / "cipher", enc.out);
+    writeAll(passwordFile, std::string(c.password) + "\n");
+    const ProcessResult dec = cli({"decrypt", "--password-file", passwordFile, dir / "cipher"});
+    EXPECT_EQ(dec.exitCode, 0) << dec.err;
+    EXPECT_EQ(dec.out, plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSettings, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
