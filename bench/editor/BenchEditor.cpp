@@ -47,6 +47,7 @@ struct EditorRun {
     double firstScreenMs = 0;
     double scrollToEndMs = 0;
     double dragToMiddleMs = 0;
+    std::size_t grownBytes = 0;
     double bytesPerByte = 0;
 };
 
@@ -66,7 +67,8 @@ EditorRun measureEditor(const std::function<std::string()>& make)
         editor.setText(std::move(text));
         editor.grab();
     });
-    run.bytesPerByte = static_cast<double>(residentBytes() - before) / static_cast<double>(size);
+    run.grownBytes = residentBytes() - before;
+    run.bytesPerByte = static_cast<double>(run.grownBytes) / static_cast<double>(size);
     editor.setFocus();
     run.scrollToEndMs = millisecondsOf([&] {
         sendKey(&editor, Qt::Key_End, {}, Qt::ControlModifier);
@@ -80,11 +82,28 @@ EditorRun measureEditor(const std::function<std::string()>& make)
     return run;
 }
 
+EditorRun median(std::vector<EditorRun> runs)
+{
+    EditorRun result = runs.back();
+    auto middle = [&runs](double EditorRun::*field) {
+        std::vector<double> values;
+        for (const EditorRun& run : runs)
+            values.push_back(run.*field);
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    result.firstScreenMs = middle(&EditorRun::firstScreenMs);
+    result.scrollToEndMs = middle(&EditorRun::scrollToEndMs);
+    result.dragToMiddleMs = middle(&EditorRun::dragToMiddleMs);
+    return result;
+}
+
 struct KeystrokeRun {
     double firstMs = 0;
     double meanMs = 0;
     double worstMs = 0;
     double withPaintMs = 0;
+    std::size_t grownBytes = 0;
     double bytesPerByte = 0;
 };
 
@@ -114,11 +133,16 @@ KeystrokeRun measureKeystrokes(const std::function<std::string()>& make)
     for (double t : times)
         sum += t;
     run.meanMs = sum / static_cast<double>(times.size());
-    run.withPaintMs = millisecondsOf([&] {
-        sendKey(&editor, Qt::Key_6, QStringLiteral("6"));
-        editor.grab();
-    });
-    run.bytesPerByte = static_cast<double>(residentBytes() - before) / static_cast<double>(size);
+    std::vector<double> painted;
+    for (int i = 0; i < 21; ++i)
+        painted.push_back(millisecondsOf([&] {
+            sendKey(&editor, Qt::Key_6, QStringLiteral("6"));
+            editor.grab();
+        }));
+    std::nth_element(painted.begin(), painted.begin() + 10, painted.end());
+    run.withPaintMs = painted[10];
+    run.grownBytes = residentBytes() - before;
+    run.bytesPerByte = static_cast<double>(run.grownBytes) / static_cast<double>(size);
     return run;
 }
 
@@ -180,27 +204,38 @@ int main(int argc, char** argv)
                                 {QStringLiteral("one line"), 1'000'000, false},
                                 {QStringLiteral("one line"), 80'000'000, false},
                                 {QStringLiteral("80-digit lines"), 80'000'000, true}};
+    // A first run warms up what any first screen sets up once (glyph caches, paint buffers).
+    static_cast<void>(measureEditor([] { return digitLine(100'000); }));
     std::vector<double> firstScreen;
     for (const Doc& doc : docs) {
-        const EditorRun run = measureEditor(
-            [&doc] { return doc.lines ? digitLines(doc.size) : digitLine(doc.size); });
+        // Small texts take a few milliseconds, where one run is mostly noise: the median of five.
+        std::vector<EditorRun> runs;
+        for (int i = doc.size < 10'000'000 ? 5 : 1; i > 0; --i)
+            runs.push_back(measureEditor(
+                [&doc] { return doc.lines ? digitLines(doc.size) : digitLine(doc.size); }));
+        const EditorRun run = median(runs);
         firstScreen.push_back(run.firstScreenMs);
-        print(QStringLiteral("  %1 %2: first screen %3, to the end %4, to the middle %5, "
-                             "%6 bytes per byte")
+        // Below some megabytes the heap's own reuse and growth hide what the text takes.
+        const QString memory = doc.size < 10'000'000
+                                   ? QStringLiteral("memory too small to measure by RSS")
+                                   : QStringLiteral("%1 bytes per byte (%2)")
+                                         .arg(run.bytesPerByte, 0, 'f', 2)
+                                         .arg(megabytes(run.grownBytes));
+        print(QStringLiteral("  %1 %2: first screen %3, to the end %4, to the middle %5, %6")
                   .arg(megabytes(doc.size), doc.name, ms(run.firstScreenMs), ms(run.scrollToEndMs),
-                       ms(run.dragToMiddleMs))
-                  .arg(run.bytesPerByte, 0, 'f', 2));
+                       ms(run.dragToMiddleMs), memory));
     }
 
     print(QStringLiteral("editor: keystrokes in the middle, 200 of them a screen apart"));
     for (const Doc& doc : {docs[2], docs[3]}) {
         const KeystrokeRun run = measureKeystrokes(
             [&doc] { return doc.lines ? digitLines(doc.size) : digitLine(doc.size); });
-        print(QStringLiteral("  %1 %2: first %3, mean %4, worst %5, one with repaint %6, "
-                             "%7 bytes per byte after typing")
+        print(QStringLiteral("  %1 %2: first %3, mean %4, worst %5, with repaint (median) %6, "
+                             "%7 bytes per byte after typing (%8)")
                   .arg(megabytes(doc.size), doc.name, ms(run.firstMs), ms(run.meanMs),
                        ms(run.worstMs), ms(run.withPaintMs))
-                  .arg(run.bytesPerByte, 0, 'f', 2));
+                  .arg(run.bytesPerByte, 0, 'f', 2)
+                  .arg(megabytes(run.grownBytes)));
     }
 
     print(QStringLiteral("QPlainTextEdit: setPlainText + first screen, same lines, same run"));
