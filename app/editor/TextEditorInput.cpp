@@ -70,14 +70,13 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
 {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const std::size_t w = d->width();
     const auto rows = static_cast<std::ptrdiff_t>(d->visibleRows());
 
     // Up and down keep the column where they started.
     auto vertical = [&](std::ptrdiff_t count) {
         const RowRef from = d->rowAt(d->cursor, d->cursorAtRowEnd);
         if (!d->goalCell)
-            d->goalCell = d->buffer.column(d->cursor) - from.row * w;
+            d->goalCell = d->caretCell(from);
         const RowRef to = d->moveRows(from, count);
         bool atRowEnd = false;
         std::size_t pos = d->cursor;
@@ -259,7 +258,7 @@ QVariant TextEditor::inputMethodQuery(Qt::InputMethodQuery query) const
         return font();
     case Qt::ImCursorRectangle: {
         const int row = d->screenRow(r).value_or(0);
-        const std::size_t cell = d->buffer.column(d->cursor) - r.row * d->width();
+        const std::size_t cell = d->caretCell(r);
         return QRect(static_cast<int>(Private::margin + cell * d->cellWidth),
                      Private::margin + row * d->lineHeight, 1, d->lineHeight);
     }

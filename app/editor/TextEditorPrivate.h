@@ -72,6 +72,11 @@ struct TextEditor::Private {
     /// the end of that row.
     std::size_t positionInRow(RowRef r, std::size_t cell, bool* atRowEnd) const;
     std::size_t positionAt(QPoint point, bool* atRowEnd) const;
+    /// The cell of row `r` where the caret is drawn; at most width(), after the row's last cell.
+    std::size_t caretCell(RowRef r) const
+    {
+        return std::min(width(), buffer.column(cursor) - r.row * width());
+    }
     /// The top-left of the cell where the caret at `pos` is drawn, in viewport coordinates.
     /// The row on screen, counted from the first, where `r` is drawn; nullopt when off screen.
     std::optional<int> screenRow(RowRef r) const;

@@ -319,7 +319,7 @@ void TextEditor::paintEvent(QPaintEvent* event)
         r = *next;
     }
     if (caretRow) {
-        const std::size_t cell = d->buffer.column(d->cursor) - caret.row * d->width();
+        const std::size_t cell = d->caretCell(caret);
         const qreal x = Private::margin + cell * d->cellWidth;
         const int y = Private::margin + *caretRow * d->lineHeight;
         if (!d->preedit.isEmpty()) {
