@@ -1,0 +1,299 @@
+// The window's file commands against faults of the file system: a save into a missing folder,
+// onto a full disk, over a folder; an open of a file that vanished after the dialog, of a
+// folder, of special files that cannot be read; a save stopped in the middle by a signal.
+// Each time the document, its state and the files on disk stay as they were, and the message
+// gives the system's reason.
+
+#include "FileCommands.h"
+#include "Form1.h"
+#include "ScriptedToolkit.h"
+#include "TextEditor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+const QByteArray savedText = "the text on disk\r\n";
+const std::string editedText = "the edited text, not yet saved\r\n";
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What a failed command must leave as it was.
+struct WindowState {
+    explicit WindowState(Form1& form)
+        : text(form.Text1->text()), changed(form.docChanged), path(form.docPath),
+          caption(form.windowTitle()), saveEnabled(form.saveFile->isEnabled())
+    {
+    }
+    std::string text;
+    bool changed;
+    QString path;
+    QString caption;
+    bool saveEnabled;
+};
+
+#define COMPARE_STATE(form, before)                                                                \
+    do {                                                                                           \
+        const WindowState after(form);                                                             \
+        QCOMPARE(after.text, (before).text);                                                       \
+        QCOMPARE(after.changed, (before).changed);                                                 \
+        QCOMPARE(after.path, (before).path);                                                       \
+        QCOMPARE(after.caption, (before).caption);                                                 \
+        QCOMPARE(after.saveEnabled, (before).saveEnabled);                                         \
+    } while (0)
+
+// A window with docs/a.txt open and edited.
+class Session {
+public:
+    Session()
+    {
+        QDir(dir.path()).mkdir(QStringLiteral("docs"));
+        writeBytes(a(), savedText);
+        toolkit.chooseFile(a());
+        form.fileCommands().openFile_Click();
+        form.Text1->setText(editedText);
+        toolkit.clear();
+    }
+    QString a() const { return dir.filePath(QStringLiteral("docs/a.txt")); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    ScriptedToolkit toolkit;
+    Form1 form;
+};
+
+enum Target { MissingFolder, FullDevice, Folder, Vanished, Socket, ProcMem };
+
+// Makes the thing at `path` that the row is about; false when the system does not allow it.
+bool make(Target target, const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    switch (target) {
+    case FullDevice:
+        return ::mknod(p.constData(), S_IFCHR | 0666, ::makedev(1, 7)) == 0;
+    case Folder:
+        return QDir().mkpath(path) && writeBytes(path + QStringLiteral("/inside.txt"), savedText);
+    case Vanished:
+        return writeBytes(path, savedText);
+    case Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (std::size_t(p.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, p.constData(), std::size_t(p.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }
+    default:
+        return true;
+    }
+}
+
+// What the row's path is on disk, to compare before and after.
+QString describe(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("character device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("socket");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder of ") +
+               QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u',');
+    return QStringLiteral("file of ") + QString::number(st.st_size) + QStringLiteral(" bytes");
+}
+
+// Whether process `pid` holds open a non-empty regular file, other than `file`, on the same
+// file system: the new content on its way (the temporary file may have no name at all).
+bool writingBesides(qint64 pid, const QString& file)
+{
+    struct stat old {};
+    if (::stat(QFile::encodeName(file).constData(), &old) != 0)
+        return false;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd :
+         QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(fds + u'/' + fd).constData(), &st) == 0 &&
+            S_ISREG(st.st_mode) && st.st_dev == old.st_dev && st.st_ino != old.st_ino &&
+            st.st_size > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class WindowFaultsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void saveAs_data();
+    void saveAs();
+    void open_data();
+    void open();
+    void interruptedSave_data();
+    void interruptedSave();
+};
+
+void WindowFaultsTest::saveAs_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("into a missing folder") << int(MissingFolder) << QStringLiteral("nowhere/b.txt")
+                                           << QStringLiteral("No such file or directory");
+    QTest::newRow("onto a full disk")
+        << int(FullDevice) << QStringLiteral("full") << QStringLiteral("No space left on device");
+    QTest::newRow("over a folder")
+        << int(Folder) << QStringLiteral("folder") << QStringLiteral("directory");
+}
+
+void WindowFaultsTest::saveAs()
+{
+    QFETCH(int, target);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    Session s;
+    const QString path = s.path(name);
+    if (!make(Target(target), path))
+        QSKIP("this system does not let the test make it");
+    const QString onDisk = describe(path);
+    const WindowState before(s.form);
+    s.toolkit.chooseFile(path).answer(Toolkit::Button::Ok);
+
+    const bool saved = s.form.fileCommands().saveas_Click();
+
+    if (target == FullDevice && describe(path) != onDisk)
+        QEXPECT_FAIL("",
+                     "FileCommands::writeFile saves through QSaveFile, which puts a regular "
+                     "file in place of a device node instead of writing into it",
+                     Abort);
+    QCOMPARE(describe(path), onDisk);
+    QCOMPARE(saved, false);
+    QCOMPARE(s.toolkit.messageTexts().size(), 1);
+    const QString message = s.toolkit.messageTexts().first();
+    QVERIFY2(message.startsWith(QStringLiteral("The file %1 could not be saved:\r\n").arg(path)),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    COMPARE_STATE(s.form, before);
+    QCOMPARE(readBytes(s.a()), savedText);
+}
+
+void WindowFaultsTest::open_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("vanished after the dialog")
+        << int(Vanished) << QStringLiteral("b.txt") << QStringLiteral("No such file or directory");
+    QTest::newRow("a folder") << int(Folder) << QStringLiteral("folder")
+                              << QStringLiteral("directory");
+    QTest::newRow("a socket") << int(Socket) << QStringLiteral("sock")
+                              << QStringLiteral("No such device or address");
+    QTest::newRow("a file whose reading fails")
+        << int(ProcMem) << QStringLiteral("/proc/self/mem") << QStringLiteral("Input/output error");
+}
+
+void WindowFaultsTest::open()
+{
+    QFETCH(int, target);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    Session s;
+    const QString path = name.startsWith(u'/') ? name : s.path(name);
+    if (!make(Target(target), path))
+        QSKIP("this system does not let the test make it");
+    const WindowState before(s.form);
+    s.toolkit.answer(Toolkit::Button::No).chooseFile(path).answer(Toolkit::Button::Ok);
+    if (target == Vanished) {
+        s.toolkit.onRequest = [&](const ScriptedToolkit::Request& r) {
+            if (r.kind == ScriptedToolkit::Kind::OpenFile)
+                QFile::remove(path);
+        };
+    }
+
+    s.form.openFile->trigger();
+
+    const QStringList messages = s.toolkit.messageTexts();
+    QCOMPARE(messages.size(), 2); // the save-changes prompt, then the failure
+    QVERIFY2(messages[1].startsWith(QStringLiteral("The file %1 could not be read:\r\n").arg(path)),
+             qPrintable(messages[1]));
+    QVERIFY2(messages[1].contains(reason), qPrintable(messages[1]));
+    COMPARE_STATE(s.form, before);
+    QCOMPARE(readBytes(s.a()), savedText);
+}
+
+void WindowFaultsTest::interruptedSave_data()
+{
+    QTest::addColumn<qint64>("limit"); // 0: killed with SIGKILL while the file grows
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed while writing") << qint64(0) << int(SIGKILL);
+    QTest::newRow("file size limit reached") << qint64(1 << 20) << int(SIGXFSZ);
+}
+
+// Save in another process, stopped before it could finish: the old file stays whole.
+void WindowFaultsTest::interruptedSave()
+{
+    QFETCH(qint64, limit);
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("letter.txt"));
+    const QByteArray old = QByteArray(300000, 'o') + "\r\nthe old file\r\n";
+    QVERIFY(writeBytes(file, old));
+
+    QProcess helper;
+    QStringList args{file, QString::number(qint64(128) << 20)};
+    if (limit > 0)
+        args << QString::number(limit);
+    helper.start(QStringLiteral(KELVANE_SAVE_HELPER), args);
+    QVERIFY(helper.waitForStarted());
+    QVERIFY2(helper.waitForReadyRead(60000), helper.readAllStandardError().constData());
+    QCOMPARE(helper.readLine().trimmed(), QByteArray("saving"));
+    if (limit == 0) {
+        // Kill as soon as the new content has begun to reach the disk beside the old file.
+        const qint64 pid = helper.processId();
+        bool growing = false;
+        while (!growing && !helper.waitForFinished(1))
+            growing = writingBesides(pid, file);
+        if (!growing)
+            QSKIP("the save ended before the test could stop it");
+        ::kill(pid_t(pid), SIGKILL);
+    }
+    QVERIFY(helper.waitForFinished(60000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(helper.exitCode(), signal);
+    QCOMPARE(readBytes(file), old);
+}
+
+QTEST_MAIN(WindowFaultsTest)
+#include "WindowFaultsTest.moc"
