@@ -34,7 +34,9 @@ InputStream::~InputStream()
 
 std::string_view InputStream::read(std::size_t chunkSize)
 {
-    if (capacity_ < chunkSize) {
+    // A buffer of exactly the size asked for: reading small chunks into a larger buffer was
+    // measured to be markedly slower. The view handed out last is then no longer needed.
+    if (capacity_ != chunkSize) {
         buffer_ = std::make_unique_for_overwrite<char[]>(chunkSize);
         capacity_ = chunkSize;
     }
