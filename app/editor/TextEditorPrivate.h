@@ -89,6 +89,8 @@ struct TextEditor::Private {
     int scrollValue(std::size_t pos) const;
     void restartBlink();
     void paintRow(QPainter& painter, RowRef r, int y, const QRect& clip) const;
+    /// Draws the picture of control code `b` in the cell at `x` of the row at `y`.
+    void drawControl(QPainter& painter, qreal x, int y, unsigned char b) const;
 
     TextEditor* q;
     TextBuffer buffer;
@@ -106,6 +108,8 @@ struct TextEditor::Private {
     qreal cellWidth = 8;
     int lineHeight = 16;
     int ascent = 12;
+    bool fontHasPictures = false;
+    QFont pictureFont;
     static constexpr int margin = 3;
 
     QBasicTimer blinkTimer;

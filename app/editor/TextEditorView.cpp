@@ -1,15 +1,12 @@
 // The view half of TextEditor: metrics, the rows on screen, scrolling and painting. Every routine
 // here walks at most the rows of one screen, whatever the size of the document.
 
-#include "CodePage.h"
 #include "TextEditorPrivate.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QPainter>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -22,16 +19,6 @@ namespace {
 // The scroll bar counts bytes, not rows: the row count of a document with long lines would
 // take a pass over all of them. Past this many bytes its units are scaled down.
 constexpr std::size_t scrollBarUnits = std::size_t(1) << 30;
-
-bool isControl(unsigned char b)
-{
-    return b < 0x20 || b == 0x7F;
-}
-
-QChar controlPicture(unsigned char b)
-{
-    return QChar(b == 0x7F ? 0x2421 : 0x2400 + b);
-}
 
 } // namespace
 
@@ -54,6 +41,10 @@ void TextEditor::Private::updateMetrics()
     cellWidth = metrics.horizontalAdvance(QString(100, u'M')) / 100;
     lineHeight = static_cast<int>(std::ceil(metrics.height()));
     ascent = static_cast<int>(std::ceil(metrics.ascent()));
+    // Where the font has no control pictures, the editor draws its own from a smaller font.
+    fontHasPictures = metrics.inFontUcs4(0x2400) && metrics.inFontUcs4(0x240D);
+    pictureFont = q->font();
+    pictureFont.setPixelSize(std::max(5, lineHeight * 9 / 20));
 }
 
 std::size_t TextEditor::Private::width() const
@@ -225,117 +216,6 @@ void TextEditor::Private::restartBlink()
         blinkTimer.start(flash / 2, q);
     else
         blinkTimer.stop();
-}
-
-void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRect& clip) const
-{
-    const std::size_t w = width();
-    const std::size_t start = rowStart(r);
-    const std::size_t end = rowEnd(r);
-    const std::size_t rowCell = r.row * w;
-    const std::size_t first = buffer.column(start) - rowCell;
-    const std::string bytes = buffer.text(start, end - start);
-
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(w));
-    std::vector<std::pair<std::size_t, QChar>> pictures;
-    std::size_t cell = first;
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\t') {
-            const std::size_t stop =
-                std::min(w, (rowCell + cell) / TextBuffer::tabWidth * TextBuffer::tabWidth +
-                                TextBuffer::tabWidth - rowCell);
-            shown += QString(static_cast<qsizetype>(stop - cell), u' ');
-            cell = stop;
-            continue;
-        }
-        if (isControl(b)) {
-            pictures.emplace_back(cell, controlPicture(b));
-            shown += u' ';
-        } else {
-            shown += QChar(static_cast<char16_t>(codepage::to_unicode(b)));
-        }
-        ++cell;
-    }
-
-    const QPalette& palette = q->palette();
-    const qreal x0 = margin + first * cellWidth;
-    const QRectF rowRect(0, y, q->viewport()->width(), lineHeight);
-    if (!rowRect.intersects(clip))
-        return;
-
-    // The selected cells, and one more where the selection takes the line break.
-    QRectF selected;
-    const std::size_t selStart = std::max(selectionStart(), start);
-    const std::size_t selEnd = std::min(selectionEnd(), end);
-    const std::size_t lineEnd = buffer.lineEnd(r.line);
-    const bool breakSelected = end == lineEnd && lineEnd < buffer.size() &&
-                               selectionStart() <= lineEnd && selectionEnd() > lineEnd;
-    if (selStart < selEnd || breakSelected) {
-        const std::size_t c1 =
-            selStart < selEnd ? std::min(w, buffer.column(selStart) - rowCell) : cell;
-        std::size_t c2 = selStart < selEnd ? std::min(w, buffer.column(selEnd) - rowCell) : cell;
-        if (breakSelected)
-            c2 = std::max(c2, cell) + 1;
-        selected = QRectF(margin + c1 * cellWidth, y, (c2 - c1) * cellWidth, lineHeight);
-        painter.fillRect(selected, palette.brush(QPalette::Highlight));
-    }
-
-    const QPointF baseline(x0, y + ascent);
-    painter.setPen(palette.color(QPalette::Text));
-    painter.drawText(baseline, shown);
-    const QColor dimmed = palette.color(QPalette::PlaceholderText);
-    painter.setPen(dimmed);
-    for (const auto& [at, picture] : pictures)
-        painter.drawText(QPointF(margin + at * cellWidth, y + ascent), QString(picture));
-    if (!selected.isEmpty()) {
-        painter.save();
-        painter.setClipRect(selected);
-        painter.setPen(palette.color(QPalette::HighlightedText));
-        painter.drawText(baseline, shown);
-        for (const auto& [at, picture] : pictures)
-            painter.drawText(QPointF(margin + at * cellWidth, y + ascent), QString(picture));
-        painter.restore();
-    }
-}
-
-void TextEditor::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(viewport());
-    painter.setFont(font());
-    const QRect clip = event->rect();
-    const int rows = static_cast<int>(d->visibleRows()) + 1;
-    RowRef r = d->rowAt(d->top);
-    std::optional<int> caretRow;
-    const RowRef caret = d->rowAt(d->cursor, d->cursorAtRowEnd);
-    for (int i = 0; i < rows; ++i) {
-        d->paintRow(painter, r, Private::margin + i * d->lineHeight, clip);
-        if (r.line == caret.line && r.row == caret.row)
-            caretRow = i;
-        auto next = d->nextRow(r);
-        if (!next)
-            break;
-        r = *next;
-    }
-    if (caretRow) {
-        const std::size_t cell = d->caretCell(caret);
-        const qreal x = Private::margin + cell * d->cellWidth;
-        const int y = Private::margin + *caretRow * d->lineHeight;
-        if (!d->preedit.isEmpty()) {
-            const QRectF box(x, y, d->preedit.size() * d->cellWidth, d->lineHeight);
-            painter.fillRect(box, palette().brush(QPalette::Base));
-            painter.setPen(palette().color(QPalette::Text));
-            painter.drawText(QPointF(x, y + d->ascent), d->preedit);
-            painter.drawLine(box.bottomLeft() - QPointF(0, 1), box.bottomRight() - QPointF(0, 1));
-        }
-        if (hasFocus() && d->caretVisible)
-            painter.fillRect(QRectF(x - 1, y, 2, d->lineHeight), palette().color(QPalette::Text));
-    }
-    if (hasFocus()) {
-        painter.setPen(palette().color(QPalette::Highlight));
-        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
-    }
 }
 
 void TextEditor::changeEvent(QEvent* event)

@@ -1,0 +1,168 @@
+// Drawing the rows on screen: the text in the fixed-pitch grid, control codes as dimmed
+// pictures, the selection, the caret and the text an input method is composing.
+
+#include "CodePage.h"
+#include "TextEditorPrivate.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace kelvane {
+
+namespace {
+
+// The codes drawn as a dimmed picture: C0 controls, DEL, and the C1 controls that the code
+// page keeps for its unassigned codes.
+bool isControl(unsigned char b)
+{
+    return b < 0x20 || b == 0x7F || (b >= 0x80 && codepage::to_unicode(b) < 0xA0);
+}
+
+QString mnemonic(unsigned char b)
+{
+    static const char* const c0[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                     "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                     "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                     "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    if (b < 0x20)
+        return QString::fromLatin1(c0[b]);
+    if (b == 0x7F)
+        return QStringLiteral("DEL");
+    return QString::number(b, 16).toUpper();
+}
+
+} // namespace
+
+void TextEditor::Private::drawControl(QPainter& painter, qreal x, int y, unsigned char b) const
+{
+    if (fontHasPictures && b < 0x80) {
+        const QChar picture(b == 0x7F ? 0x2421 : 0x2400 + b);
+        painter.drawText(QPointF(x, y + ascent), QString(picture));
+        return;
+    }
+    // The letters of the code's name run down across the cell, as in the Unicode pictures.
+    const QString name = mnemonic(b);
+    const QFontMetricsF small(pictureFont);
+    const qsizetype n = name.size();
+    const qreal stepX = n > 1 ? (cellWidth - small.horizontalAdvance(name.back())) / (n - 1) : 0;
+    const qreal stepY = n > 1 ? (lineHeight - small.height()) / (n - 1) : 0;
+    painter.save();
+    painter.setFont(pictureFont);
+    for (qsizetype i = 0; i < n; ++i)
+        painter.drawText(QPointF(x + i * stepX, y + small.ascent() + i * stepY),
+                         QString(name.at(i)));
+    painter.restore();
+}
+
+void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRect& clip) const
+{
+    const std::size_t w = width();
+    const std::size_t start = rowStart(r);
+    const std::size_t end = rowEnd(r);
+    const std::size_t rowCell = r.row * w;
+    const std::size_t first = buffer.column(start) - rowCell;
+    const std::string bytes = buffer.text(start, end - start);
+
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(w));
+    std::vector<std::pair<std::size_t, unsigned char>> controls;
+    std::size_t cell = first;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\t') {
+            const std::size_t stop =
+                std::min(w, (rowCell + cell) / TextBuffer::tabWidth * TextBuffer::tabWidth +
+                                TextBuffer::tabWidth - rowCell);
+            shown += QString(static_cast<qsizetype>(stop - cell), u' ');
+            cell = stop;
+            continue;
+        }
+        if (isControl(b)) {
+            controls.emplace_back(cell, b);
+            shown += u' ';
+        } else {
+            shown += QChar(static_cast<char16_t>(codepage::to_unicode(b)));
+        }
+        ++cell;
+    }
+
+    const QPalette& palette = q->palette();
+    const qreal x0 = margin + first * cellWidth;
+    const QRectF rowRect(0, y, q->viewport()->width(), lineHeight);
+    if (!rowRect.intersects(clip))
+        return;
+
+    // The selected cells, and one more where the selection takes the line break.
+    QRectF selected;
+    const std::size_t selStart = std::max(selectionStart(), start);
+    const std::size_t selEnd = std::min(selectionEnd(), end);
+    const std::size_t lineEnd = buffer.lineEnd(r.line);
+    const bool breakSelected = end == lineEnd && lineEnd < buffer.size() &&
+                               selectionStart() <= lineEnd && selectionEnd() > lineEnd;
+    if (selStart < selEnd || breakSelected) {
+        const std::size_t c1 =
+            selStart < selEnd ? std::min(w, buffer.column(selStart) - rowCell) : cell;
+        std::size_t c2 = selStart < selEnd ? std::min(w, buffer.column(selEnd) - rowCell) : cell;
+        if (breakSelected)
+            c2 = std::max(c2, cell) + 1;
+        selected = QRectF(margin + c1 * cellWidth, y, (c2 - c1) * cellWidth, lineHeight);
+        painter.fillRect(selected, palette.brush(QPalette::Highlight));
+    }
+
+    const QPointF baseline(x0, y + ascent);
+    painter.setPen(palette.color(QPalette::Text));
+    painter.drawText(baseline, shown);
+    painter.setPen(palette.color(QPalette::PlaceholderText));
+    for (const auto& [at, code] : controls)
+        drawControl(painter, margin + at * cellWidth, y, code);
+    if (!selected.isEmpty()) {
+        painter.save();
+        painter.setClipRect(selected);
+        painter.setPen(palette.color(QPalette::HighlightedText));
+        painter.drawText(baseline, shown);
+        for (const auto& [at, code] : controls)
+            drawControl(painter, margin + at * cellWidth, y, code);
+        painter.restore();
+    }
+}
+
+void TextEditor::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const QRect clip = event->rect();
+    const int rows = static_cast<int>(d->visibleRows()) + 1;
+    RowRef r = d->rowAt(d->top);
+    std::optional<int> caretRow;
+    const RowRef caret = d->rowAt(d->cursor, d->cursorAtRowEnd);
+    for (int i = 0; i < rows; ++i) {
+        d->paintRow(painter, r, Private::margin + i * d->lineHeight, clip);
+        if (r.line == caret.line && r.row == caret.row)
+            caretRow = i;
+        auto next = d->nextRow(r);
+        if (!next)
+            break;
+        r = *next;
+    }
+    if (caretRow) {
+        const std::size_t cell = d->caretCell(caret);
+        const qreal x = Private::margin + cell * d->cellWidth;
+        const int y = Private::margin + *caretRow * d->lineHeight;
+        if (!d->preedit.isEmpty()) {
+            const QRectF box(x, y, d->preedit.size() * d->cellWidth, d->lineHeight);
+            painter.fillRect(box, palette().brush(QPalette::Base));
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(QPointF(x, y + d->ascent), d->preedit);
+            painter.drawLine(box.bottomLeft() - QPointF(0, 1), box.bottomRight() - QPointF(0, 1));
+        }
+        if (hasFocus() && d->caretVisible)
+            painter.fillRect(QRectF(x - 1, y, 2, d->lineHeight), palette().color(QPalette::Text));
+    }
+    if (hasFocus()) {
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+} // namespace kelvane
