@@ -28,7 +28,12 @@ test)
     (cd build && ctest --output-on-failure -j "$jobs")
     configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKELVANE_SANITIZE=ON -DKELVANE_BENCH=OFF
     cmake --build build-asan -j "$jobs"
-    (cd build-asan && ctest --output-on-failure -j "$jobs")
+    # The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer;
+    # the stricter checks cost little on these tests. Any finding fails the test that met it.
+    (cd build-asan &&
+        ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --output-on-failure -j "$jobs")
     ;;
 bench)
     bash scripts/setup.sh

@@ -1,0 +1,174 @@
+// The window under load: Form1 holding a large document through Open, Encrypt (packed,
+// Vornal 2048 bit), Save As, Open of the cipher text and Decrypt, each through the commands and
+// dialogs a user would use. Prints the time, the process's memory and the document size after
+// each step, and fails unless the document ends byte-identical to the file it started from.
+//
+//     kelvane_load_window FOLDER SIZE_MB
+
+#include "FileCommands.h"
+#include "Form1.h"
+#include "KeySizes.h"
+#include "PasswordBox.h"
+#include "TextEditor.h"
+#include "Toolkit.h"
+#include "adecrypt.h"
+#include "aencrypt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdio>
+#include <deque>
+#include <sys/resource.h>
+
+using namespace kelvane;
+
+namespace {
+
+// Answers file dialogs from a list and every message box with its default; prints the messages.
+class LoadToolkit final : public Toolkit {
+public:
+    LoadToolkit() { Toolkit::install(this); }
+    ~LoadToolkit() override { Toolkit::install(nullptr); }
+    std::deque<QString> files;
+    int messages = 0;
+
+    Button message(QWidget*, const MessageRequest& request) override
+    {
+        ++messages;
+        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+        return request.defaultButton;
+    }
+    std::optional<QString> openFileName(QWidget*, const FileRequest&) override { return next(); }
+    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override { return next(); }
+    bool openInViewer(const QString&) override { return false; }
+    void processEvents() override { QCoreApplication::processEvents(); }
+
+private:
+    std::optional<QString> next()
+    {
+        if (files.empty())
+            return std::nullopt;
+        QString f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * 4096 / 1e6 : 0;
+}
+
+double peakMb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1e3;
+}
+
+void report(const char* step, QElapsedTimer& clock, const Form1& form)
+{
+    std::printf("| %-24s | %8.2f | %12.0f | %10.0f | %10.0f |\n", step,
+                double(clock.nsecsElapsed()) / 1e9, double(form.Text1->size()) / 1e6,
+                residentMb(), peakMb());
+    std::fflush(stdout);
+    clock.restart();
+}
+
+void writeSample(const QString& path, std::size_t size)
+{
+    const QByteArray line =
+        "Dear reader, the quick brown fox jumps over the lazy dog \xe9\xfc\t0123.\r\n";
+    QByteArray block;
+    while (block.size() < (1 << 20))
+        block += line;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (std::size_t done = 0; done < size; done += std::size_t(block.size()))
+        file.write(block.constData(), qint64(std::min<std::size_t>(block.size(), size - done)));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: kelvane_load_window FOLDER SIZE_MB\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const std::size_t size = std::size_t(std::stoull(argv[2])) * 1000 * 1000;
+    const QString plainPath = folder + QStringLiteral("/window-plain.txt");
+    const QString cipherPath = folder + QStringLiteral("/window-cipher.kel");
+    const QString password = QStringLiteral("load password");
+    writeSample(plainPath, size);
+
+    LoadToolkit toolkit;
+    Form1 form;
+    form.resize(800, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    std::printf("| %-24s | %8s | %12s | %10s | %10s |\n|---|---|---|---|---|\n", "step",
+                "seconds", "document MB", "RSS MB", "peak MB");
+    QElapsedTimer clock;
+    clock.start();
+
+    toolkit.files = {plainPath};
+    form.fileCommands().openFile_Click();
+    QCoreApplication::processEvents();
+    report("open", clock, form);
+
+    aencrypt encrypt(form);
+    encrypt.Text1->setText(password);
+    encrypt.Text3->setText(password);
+    aencrypt::keySizes.select(encrypt.encs, key_sizes.back());
+    encrypt.Check1->setChecked(true);
+    encrypt.show();
+    encrypt.Command1->click();
+    QCoreApplication::processEvents();
+    report("encrypt (packed, 2048)", clock, form);
+
+    toolkit.files = {cipherPath};
+    const bool saved = form.fileCommands().saveas_Click();
+    report("save as", clock, form);
+
+    // The saved file is the open one: New first, so that Open reads it again.
+    form.fileCommands().newFile_Click();
+    toolkit.files = {cipherPath};
+    form.fileCommands().openFile_Click();
+    QCoreApplication::processEvents();
+    report("new, open the cipher text", clock, form);
+
+    adecrypt decrypt(form);
+    decrypt.Text1->setText(password);
+    adecrypt::keySizes.select(decrypt.encs, key_sizes.back());
+    decrypt.Check1->setChecked(true);
+    decrypt.show();
+    decrypt.Command1->click();
+    QCoreApplication::processEvents();
+    report("decrypt", clock, form);
+
+    const bool same = saved && form.Text1->textView() == readFile(plainPath).toStdString();
+    std::printf("\nround trip through the window: %s; messages: %d\n",
+                same ? "byte-identical" : "DIFFERENT", toolkit.messages);
+    QFile::remove(plainPath);
+    QFile::remove(cipherPath);
+    return same ? 0 : 1;
+}
