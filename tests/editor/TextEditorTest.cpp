@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <random>
 #include <string>
 
 using kelvane::TextEditor;
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void mouseSelectsWordAndLine();
     void undoMergesTypingIntoWords();
     void undoRedoWholeText();
+    void randomEditingUndoesBackToStart();
     void changedForEveryChange_data();
     void changedForEveryChange();
     void readOnlyRefusesTheUser();
@@ -314,6 +316,51 @@ void TextEditorTest::undoRedoWholeText()
     QCOMPARE(undoable.last().at(0).toBool(), false);
     editor->undo(); // nothing left to undo
     QCOMPARE(editor->size(), std::size_t(3'000'000));
+}
+
+void TextEditorTest::randomEditingUndoesBackToStart()
+{
+    // Seeded keys, typing, clipboard, undo and redo on a narrow editor: the caret never stands
+    // inside a CR LF, and undoing every step gives back the text as it was set.
+    std::mt19937 random(7);
+    const std::string alphabet("a b\t\r\n\r\n\x01\x80", 11);
+    const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,        Qt::Key_Down,
+                            Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp,    Qt::Key_PageDown,
+                            Qt::Key_Return, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Tab};
+    editor->resize(150, 120);
+    std::string start;
+    for (int i = 0; i < 300; ++i)
+        start += alphabet[random() % alphabet.size()];
+    editor->setText(start);
+    editor->clearUndoHistory();
+    for (int step = 0; step < 1500; ++step) {
+        const unsigned choice = random() % 16;
+        Qt::KeyboardModifiers modifiers;
+        if (random() % 3 == 0)
+            modifiers |= Qt::ShiftModifier;
+        if (random() % 5 == 0)
+            modifiers |= Qt::ControlModifier;
+        if (choice < 12) {
+            QTest::keyClick(editor, keys[choice], modifiers);
+        } else if (choice == 12) {
+            QTest::keyClicks(editor, QStringLiteral("xy"));
+        } else if (choice == 13) {
+            editor->copy();
+            editor->paste();
+        } else if (choice == 14) {
+            editor->undo();
+        } else {
+            editor->redo();
+        }
+        const std::string_view text = editor->textView();
+        const std::size_t caret = editor->cursorPosition();
+        QVERIFY(caret <= text.size());
+        QVERIFY2(caret == 0 || caret == text.size() || text.substr(caret - 1, 2) != "\r\n",
+                 qPrintable(QStringLiteral("step %1").arg(step)));
+    }
+    while (editor->isUndoAvailable())
+        editor->undo();
+    QCOMPARE(editor->text(), start);
 }
 
 void TextEditorTest::changedForEveryChange_data()

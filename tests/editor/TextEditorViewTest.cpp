@@ -106,6 +106,8 @@ void TextEditorViewTest::drawsBreaksAndControlPictures_data()
         << std::string("ab\rcd") << int(Ink::None) << int(Ink::Text);
     QTest::newRow("control codes alone")
         << bytes("\0\x01\x1f\x7f\n\r", 6) << int(Ink::None) << int(Ink::Dimmed);
+    QTest::newRow("unassigned codes of the code page")
+        << std::string("\x81\x8d\x8f\x90\x9d") << int(Ink::None) << int(Ink::Dimmed);
 }
 
 void TextEditorViewTest::drawsBreaksAndControlPictures()
