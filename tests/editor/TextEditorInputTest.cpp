@@ -31,6 +31,7 @@ private Q_SLOTS:
     void typedCharactersGoThroughCodePage();
     void composingChangesNothingUntilCommitted();
     void tabTypesAndCtrlTabMovesOn();
+    void editingKeysWorkWithoutAMenu();
     void windowShortcutsWin_data();
     void windowShortcutsWin();
     void finds_data();
@@ -189,6 +190,21 @@ void TextEditorInputTest::tabTypesAndCtrlTabMovesOn()
     QCOMPARE(next->text(), std::string());
 }
 
+void TextEditorInputTest::editingKeysWorkWithoutAMenu()
+{
+    editor->setText("word");
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("word"));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), std::string("wordword"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->text(), std::string("word"));
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor->text(), std::string("wordword"));
+}
+
 void TextEditorInputTest::windowShortcutsWin_data()
 {
     QTest::addColumn<int>("key");
@@ -197,6 +213,7 @@ void TextEditorInputTest::windowShortcutsWin_data()
     QTest::newRow("Ctrl+C") << int(Qt::Key_C);
     QTest::newRow("Ctrl+V") << int(Qt::Key_V);
     QTest::newRow("Ctrl+Z") << int(Qt::Key_Z);
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y);
 }
 
 void TextEditorInputTest::windowShortcutsWin()
