@@ -99,35 +99,19 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         d->moveCursor(pos, shift, atRowEnd);
     };
 
-    if (event->matches(QKeySequence::Copy)) {
-        copy();
-        return;
-    }
-    if (event->matches(QKeySequence::Cut)) {
-        cut();
-        return;
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        paste();
-        return;
-    }
-    if (event->matches(QKeySequence::Undo)) {
-        undo();
-        return;
-    }
-    if (event->matches(QKeySequence::Redo)) {
-        redo();
-        return;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
-    }
-
-    // Tab types a tab, so Ctrl+Tab and Ctrl+Shift+Tab move the focus on.
-    if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
-        focusNextPrevChild(event->key() == Qt::Key_Tab && !shift);
-        return;
+    // Reached only where no shortcut of the window took the key first.
+    static constexpr std::pair<QKeySequence::StandardKey, void (TextEditor::*)()> commands[] = {
+        {QKeySequence::Copy, &TextEditor::copy},
+        {QKeySequence::Cut, &TextEditor::cut},
+        {QKeySequence::Paste, &TextEditor::paste},
+        {QKeySequence::Undo, &TextEditor::undo},
+        {QKeySequence::Redo, &TextEditor::redo},
+        {QKeySequence::SelectAll, &TextEditor::selectAll}};
+    for (const auto& [key, command] : commands) {
+        if (event->matches(key)) {
+            (this->*command)();
+            return;
+        }
     }
 
     // Tab types a tab, so Ctrl+Tab and Ctrl+Shift+Tab move the focus on.

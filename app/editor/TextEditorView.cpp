@@ -1,5 +1,5 @@
-// The view half of TextEditor: metrics, the rows on screen, scrolling and painting. Every routine
-// here walks at most the rows of one screen, whatever the size of the document.
+// The view half of TextEditor: metrics, the rows on screen and scrolling. Every routine here
+// walks at most the rows of one screen, whatever the size of the document.
 
 #include "TextEditorPrivate.h"
 
