@@ -32,7 +32,8 @@ struct TextEditor::Private {
 
     // Core.
     /// Replaces [pos, pos + len) by `bytes` as an undoable edit, places the caret after it and
-    /// tells the world. Does nothing while read-only when `byUser`.
+    /// tells the world. The user's commands check read-only before they call it; `typing` lets
+    /// the edit join the typing step before it.
     void edit(std::size_t pos, std::size_t len, std::string_view bytes, bool typing);
     /// Replaces the selection (or inserts at the caret) by what the user typed.
     void typeBytes(std::string_view bytes);
