@@ -77,7 +77,7 @@ double peakMb()
 
 void report(const char* step, QElapsedTimer& clock, const Form1& form)
 {
-    std::printf("| %-24s | %8.2f | %12.0f | %10.0f | %10.0f |\n", step,
+    std::printf("| %-26s | %8.2f | %12.0f | %10.0f | %10.0f |\n", step,
                 double(clock.nsecsElapsed()) / 1e9, double(form.Text1->size()) / 1e6,
                 residentMb(), peakMb());
     std::fflush(stdout);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     form.resize(800, 600);
     form.show();
     QCoreApplication::processEvents();
-    std::printf("| %-24s | %8s | %12s | %10s | %10s |\n|---|---|---|---|---|\n", "step",
+    std::printf("| %-26s | %8s | %12s | %10s | %10s |\n|---|---|---|---|---|\n", "step",
                 "seconds", "document MB", "RSS MB", "peak MB");
     QElapsedTimer clock;
     clock.start();

@@ -19,7 +19,7 @@ printf 'load password\n' >"$work/pw"
 
 echo "== making a ${gb} GB text"
 line='Dear reader, the quick brown fox jumps over the lazy dog 0123456789, once more.'
-yes "$line"$'\r' | head -c "$((gb * 1000 * 1000 * 1000))" >"$work/plain.txt"
+(set +o pipefail; yes "$line"$'\r' | head -c "$((gb * 1000 * 1000 * 1000))") >"$work/plain.txt"
 size=$(stat -c %s "$work/plain.txt")
 
 failed=0
