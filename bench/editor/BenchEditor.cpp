@@ -146,6 +146,35 @@ KeystrokeRun measureKeystrokes(const std::function<std::string()>& make)
     return run;
 }
 
+// find() from the start for a word at the end of the text, with and without case, and after an
+// edit (which first joins the edited text into one piece).
+struct FindRun {
+    double exactMs = 0;
+    double caselessDigitsMs = 0;
+    double caselessLettersMs = 0;
+    double afterEditMs = 0;
+};
+
+FindRun measureFind(std::string text)
+{
+    text.replace(text.size() - 10, 6, "Needle");
+    TextEditor editor;
+    editor.resize(800, 600);
+    editor.setText(std::move(text));
+    FindRun run;
+    auto timeFind = [&editor](const char* needle, bool caseSensitive) {
+        editor.setCursorPosition(0);
+        return millisecondsOf([&] { editor.find(needle, false, caseSensitive); });
+    };
+    run.exactMs = timeFind("Needle", true);
+    run.caselessDigitsMs = timeFind("12345678", false);
+    run.caselessLettersMs = timeFind("NEEDLE", false);
+    editor.setCursorPosition(editor.size() / 2);
+    sendKey(&editor, Qt::Key_5, QStringLiteral("5"));
+    run.afterEditMs = timeFind("Needle", true);
+    return run;
+}
+
 // setPlainText and drawing the first screen.
 double measurePlain(std::size_t size)
 {
@@ -236,6 +265,15 @@ int main(int argc, char** argv)
                        ms(run.worstMs), ms(run.withPaintMs))
                   .arg(run.bytesPerByte, 0, 'f', 2)
                   .arg(megabytes(run.grownBytes)));
+    }
+
+    print(QStringLiteral("editor: find from the start, the match 10 bytes before the end"));
+    {
+        const FindRun run = measureFind(digitLine(80'000'000));
+        print(QStringLiteral("  80 MB one line: exact %1, ignoring case (digits) %2, ignoring "
+                             "case (letters) %3, exact after an edit %4")
+                  .arg(ms(run.exactMs), ms(run.caselessDigitsMs), ms(run.caselessLettersMs),
+                       ms(run.afterEditMs)));
     }
 
     print(QStringLiteral("QPlainTextEdit: setPlainText + first screen, same lines, same run"));
