@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QChar>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 
 namespace kelvane {
@@ -212,6 +214,35 @@ bool TextEditor::find(std::string_view needle, bool backward, bool caseSensitive
     d->moveCursor(*at, false);
     d->moveCursor(*at + needle.size(), true);
     return true;
+}
+
+QMenu* TextEditor::createContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const bool editable = !d->readOnly;
+    const bool selected = hasSelection();
+    auto add = [&](const QString& text, void (TextEditor::*slot)(), bool enabled) {
+        QAction* action = menu->addAction(text, this, slot);
+        action->setEnabled(enabled);
+    };
+    add(tr("&Undo"), &TextEditor::undo, editable && isUndoAvailable());
+    add(tr("&Redo"), &TextEditor::redo, editable && isRedoAvailable());
+    menu->addSeparator();
+    add(tr("Cu&t"), &TextEditor::cut, editable && selected);
+    add(tr("&Copy"), &TextEditor::copy, selected);
+    add(tr("&Paste"), &TextEditor::paste,
+        editable && !QGuiApplication::clipboard()->text().isEmpty());
+    add(tr("&Delete"), &TextEditor::deleteSelection, editable && selected);
+    menu->addSeparator();
+    add(tr("Select &All"), &TextEditor::selectAll, d->buffer.size() > 0);
+    return menu;
+}
+
+void TextEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TextEditor::undo()

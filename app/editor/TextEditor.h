@@ -7,6 +7,8 @@
 
 #include <QAbstractScrollArea>
 
+class QMenu;
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -48,6 +50,11 @@ public:
     /// selects it. False, with nothing changed, when it does not occur.
     bool find(std::string_view needle, bool backward, bool caseSensitive);
 
+    /// The menu the right mouse button opens: Undo, Redo, Cut, Copy, Paste, Delete and Select
+    /// All, each enabled as the content, the selection and the read-only state allow. The caller
+    /// owns it.
+    QMenu* createContextMenu(QWidget* parent);
+
 public Q_SLOTS:
     void undo();
     void redo();
@@ -81,6 +88,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
 

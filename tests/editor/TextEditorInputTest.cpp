@@ -9,9 +9,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
 #include <string>
 
 using kelvane::TextEditor;
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void composingChangesNothingUntilCommitted();
     void tabTypesAndCtrlTabMovesOn();
     void editingKeysWorkWithoutAMenu();
+    void contextMenuFollowsTheState_data();
+    void contextMenuFollowsTheState();
     void windowShortcutsWin_data();
     void windowShortcutsWin();
     void finds_data();
@@ -203,6 +207,46 @@ void TextEditorInputTest::editingKeysWorkWithoutAMenu()
     QCOMPARE(editor->text(), std::string("word"));
     QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(editor->text(), std::string("wordword"));
+}
+
+void TextEditorInputTest::contextMenuFollowsTheState_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("caret only") << false << false
+                                << QStringList{u"&Undo"_qs, u"&Paste"_qs, u"Select &All"_qs};
+    QTest::newRow("selection") << true << false
+                               << QStringList{u"&Undo"_qs,  u"Cu&t"_qs,    u"&Copy"_qs,
+                                              u"&Paste"_qs, u"&Delete"_qs, u"Select &All"_qs};
+    QTest::newRow("read-only selection")
+        << true << true << QStringList{u"&Copy"_qs, u"Select &All"_qs};
+}
+
+void TextEditorInputTest::contextMenuFollowsTheState()
+{
+    QFETCH(bool, selected);
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, enabled);
+    editor->setText("menu");
+    if (selected)
+        editor->selectAll();
+    editor->setReadOnly(readOnly);
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    std::unique_ptr<QMenu> menu(editor->createContextMenu(nullptr));
+    QStringList actual;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->isEnabled())
+            actual << action->text();
+    QCOMPARE(actual, enabled);
+
+    // The items do what the window's Edit menu does.
+    if (!readOnly) {
+        for (QAction* action : menu->actions())
+            if (action->text() == u"&Paste")
+                action->trigger(); // over the selection, or at the caret at the start
+        QCOMPARE(editor->text(), std::string(selected ? "clip" : "clipmenu"));
+    }
 }
 
 void TextEditorInputTest::windowShortcutsWin_data()
