@@ -82,7 +82,7 @@ void TextBuffer::assign(std::string text)
     bytes_.assign(std::move(text));
     tabEnds_.assign(tabs_.size(), 0);
     if (!tabs_.empty())
-        measureTabs(0, size());
+        measureTabs(0, tabs_.size(), size());
 }
 
 std::string TextBuffer::take()
@@ -120,10 +120,10 @@ void TextBuffer::replace(std::size_t pos, std::size_t len, std::string_view byte
     collectTabs(bytes, pos, fresh);
     const std::size_t first = patch(tabs_, pos, pos + len, delta, fresh, &tabEnds_);
     // The tabs before the edit keep their cells; those after it on its line move.
-    measureTabs(first, end);
+    measureTabs(first, fresh.size(), end);
 }
 
-void TextBuffer::measureTabs(std::size_t first, std::size_t until)
+void TextBuffer::measureTabs(std::size_t first, std::size_t fresh, std::size_t until)
 {
     if (first >= tabs_.size())
         return;
@@ -149,6 +149,10 @@ void TextBuffer::measureTabs(std::size_t first, std::size_t until)
             nextLine = startOfNext(line);
         }
         cell = nextTabStop(cell + (tabs_[i] - from));
+        // Past the edit, the first tab that still ends where it did realigns the rest of its
+        // line: every later tab there ends where it did too.
+        if (i >= first + fresh && tabEnds_[i] == cell)
+            return;
         tabEnds_[i] = cell;
         from = tabs_[i] + 1;
     }

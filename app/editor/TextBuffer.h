@@ -6,7 +6,8 @@
 // Each byte takes one cell except a tab, which runs to the next multiple of eight cells. A line
 // of L cells on rows of W cells takes ceil(L / W) rows, and at least one. The index is kept up
 // to date by every edit, at a cost that depends on the edit, the number of breaks after it and
-// the tabs after it on its own line, never on a scan of the text. Every query on cells and rows
+// the tabs after it on its line up to the first one it does not move, never on a scan of the
+// text. Every query on cells and rows
 // is a binary search.
 
 #include "PieceTable.h"
@@ -77,8 +78,9 @@ public:
 private:
     // Tabs at or after `from`, as an index into tabs_.
     std::size_t firstTabFrom(std::size_t from) const;
-    // Fills tabEnds_ from tab `first` up to the end of the line holding `until`.
-    void measureTabs(std::size_t first, std::size_t until);
+    // Fills tabEnds_ from tab `first` up to the end of the line holding `until`; the `fresh`
+    // tabs from `first` on are new, the others keep what they held before the edit.
+    void measureTabs(std::size_t first, std::size_t fresh, std::size_t until);
 
     PieceTable bytes_;
     std::vector<std::size_t> breaks_;  // offsets of the CR of each CR LF, ascending
