@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -16,7 +17,8 @@ namespace {
 
 struct Case {
     const char* name;
-    // The settings file's bytes; "<folder>" makes a folder at its path, "<none>" no file.
+    // The settings file's bytes; "<folder>" makes a folder at its path, "<fifo>" a named pipe
+    // (which must not stall the reading), "<none>" no file.
     std::string content;
     const char* problem; // a part of the problem's wording; empty: no problem
     const char* password;
@@ -27,6 +29,7 @@ const Case cases[] = {
     {"NoKey", "[General]\nother=1\n", "", "glumpVKR"},
     {"Setting", "[General]\nfallbackPassword=Mine 2\n", "", "Mine 2"},
     {"Folder", "<folder>", "cannot be read", "glumpVKR"},
+    {"NamedPipe", "<fifo>", "cannot be read", "glumpVKR"},
     {"EmptyValue", "[General]\nfallbackPassword=\n", "empty fallbackPassword", "glumpVKR"},
     {"QuotedEmptyValue", "[General]\nfallbackPassword=\"\"\n", "empty fallbackPassword",
      "glumpVKR"},
@@ -50,6 +53,8 @@ protected:
         fs::create_directories(file.parent_path());
         if (c.content == "<folder>")
             fs::create_directory(file);
+        else if (c.content == "<fifo>")
+            ::mkfifo(file.c_str(), 0600);
         else if (c.content != "<none>")
             writeAll(file, c.content);
     }
