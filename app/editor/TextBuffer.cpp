@@ -38,32 +38,6 @@ void collectTabs(std::string_view text, std::size_t base, std::vector<std::size_
     }
 }
 
-// Replaces the entries in [lo, hi) of the ascending `index` by `fresh`, and moves every later
-// entry by `delta`. The same entries of `parallel`, when given, are replaced by zeros. Returns
-// where the fresh entries start.
-std::size_t patch(std::vector<std::size_t>& index, std::size_t lo, std::size_t hi,
-                  std::ptrdiff_t delta, const std::vector<std::size_t>& fresh,
-                  std::vector<std::size_t>* parallel = nullptr)
-{
-    auto first = std::lower_bound(index.begin(), index.end(), lo);
-    auto last = std::lower_bound(first, index.end(), hi);
-    for (auto it = last; it != index.end(); ++it)
-        *it += delta;
-    const auto at = first - index.begin();
-    const auto removed = last - first;
-    const auto common = std::min<std::ptrdiff_t>(removed, fresh.size());
-    std::copy_n(fresh.begin(), common, first);
-    if (removed > common)
-        index.erase(index.begin() + at + common, index.begin() + at + removed);
-    else
-        index.insert(index.begin() + at + common, fresh.begin() + common, fresh.end());
-    if (parallel) {
-        parallel->erase(parallel->begin() + at, parallel->begin() + at + removed);
-        parallel->insert(parallel->begin() + at, fresh.size(), 0);
-    }
-    return static_cast<std::size_t>(at);
-}
-
 std::size_t nextTabStop(std::size_t cell)
 {
     return cell + TextBuffer::tabWidth - cell % TextBuffer::tabWidth;
@@ -73,12 +47,12 @@ std::size_t nextTabStop(std::size_t cell)
 
 void TextBuffer::assign(std::string text)
 {
-    breaks_.clear();
-    tabs_.clear();
-    collectBreaks(text, 0, breaks_);
-    collectTabs(text, 0, tabs_);
-    breaks_.shrink_to_fit();
-    tabs_.shrink_to_fit();
+    std::vector<std::size_t> breaks;
+    std::vector<std::size_t> tabs;
+    collectBreaks(text, 0, breaks);
+    collectTabs(text, 0, tabs);
+    breaks_.assign(std::move(breaks));
+    tabs_.assign(std::move(tabs));
     bytes_.assign(std::move(text));
     tabEnds_.assign(tabs_.size(), 0);
     if (!tabs_.empty())
@@ -114,11 +88,11 @@ void TextBuffer::replace(std::size_t pos, std::size_t len, std::string_view byte
         fresh.push_back(end - 1);
     if (end + 1 < size() && at(end) == '\r' && at(end + 1) == '\n')
         fresh.push_back(end);
-    patch(breaks_, pos > 0 ? pos - 1 : 0, pos + len + 1, delta, fresh);
+    breaks_.patch(pos > 0 ? pos - 1 : 0, pos + len + 1, delta, fresh);
 
     fresh.clear();
     collectTabs(bytes, pos, fresh);
-    const std::size_t first = patch(tabs_, pos, pos + len, delta, fresh, &tabEnds_);
+    const std::size_t first = tabs_.patch(pos, pos + len, delta, fresh, &tabEnds_);
     // The tabs before the edit keep their cells; those after it on its line move.
     measureTabs(first, fresh.size(), end);
 }
@@ -162,17 +136,17 @@ std::size_t TextBuffer::lineOf(std::size_t pos) const
 {
     if (pos == 0)
         return 0;
-    return std::lower_bound(breaks_.begin(), breaks_.end(), pos - 1) - breaks_.begin();
+    return breaks_.lowerBound(pos - 1);
 }
 
 bool TextBuffer::isBreakAt(std::size_t pos) const
 {
-    return std::binary_search(breaks_.begin(), breaks_.end(), pos);
+    return breaks_.contains(pos);
 }
 
 std::size_t TextBuffer::firstTabFrom(std::size_t from) const
 {
-    return std::lower_bound(tabs_.begin(), tabs_.end(), from) - tabs_.begin();
+    return tabs_.lowerBound(from);
 }
 
 std::size_t TextBuffer::column(std::size_t pos) const
@@ -188,20 +162,19 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
 {
     const std::size_t start = lineStart(line);
     const std::size_t end = lineEnd(line);
-    const auto first = tabs_.begin() + firstTabFrom(start);
-    const auto last = tabs_.begin() + firstTabFrom(end);
-    const auto ends = tabEnds_.begin();
+    const std::size_t first = firstTabFrom(start);
+    const std::size_t last = firstTabFrom(end);
     // The first tab of the line that ends past `cell`: every byte before it starts before it.
-    const auto k =
-        std::upper_bound(ends + (first - tabs_.begin()), ends + (last - tabs_.begin()), cell) -
-        ends;
+    const std::size_t k =
+        std::upper_bound(tabEnds_.begin() + first, tabEnds_.begin() + last, cell) -
+        tabEnds_.begin();
     std::size_t from = start;
     std::size_t at = 0;
-    if (tabs_.begin() + k > first) {
+    if (k > first) {
         from = tabs_[k - 1] + 1;
         at = tabEnds_[k - 1];
     }
-    if (tabs_.begin() + k == last)
+    if (k == last)
         return std::min(end, from + (cell - at));
     const std::size_t tab = tabs_[k];
     return at + (tab - from) >= cell ? from + (cell - at) : tab + 1;

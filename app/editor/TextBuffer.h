@@ -10,6 +10,7 @@
 // text. Every query on cells and rows
 // is a binary search.
 
+#include "OffsetIndex.h"
 #include "PieceTable.h"
 
 #include <cstddef>
@@ -83,8 +84,8 @@ private:
     void measureTabs(std::size_t first, std::size_t fresh, std::size_t until);
 
     PieceTable bytes_;
-    std::vector<std::size_t> breaks_;  // offsets of the CR of each CR LF, ascending
-    std::vector<std::size_t> tabs_;    // offsets of each tab, ascending
+    OffsetIndex breaks_;               // offsets of the CR of each CR LF
+    OffsetIndex tabs_;                 // offsets of each tab
     std::vector<std::size_t> tabEnds_; // the cell after each tab, counted from its line's start
 };
 

@@ -227,12 +227,14 @@ int main(int argc, char** argv)
     struct Doc {
         QString name;
         std::size_t size;
-        bool lines;
+        std::string (*make)(std::size_t);
     };
-    const std::vector<Doc> docs{{QStringLiteral("one line"), 100'000, false},
-                                {QStringLiteral("one line"), 1'000'000, false},
-                                {QStringLiteral("one line"), 80'000'000, false},
-                                {QStringLiteral("80-digit lines"), 80'000'000, true}};
+    const std::vector<Doc> docs{
+        {QStringLiteral("one line"), 100'000, digitLine},
+        {QStringLiteral("one line"), 1'000'000, digitLine},
+        {QStringLiteral("one line"), 80'000'000, digitLine},
+        {QStringLiteral("80-digit lines"), 80'000'000, digitLines},
+        {QStringLiteral("one line, a tab every 8 bytes"), 80'000'000, tabbedLine}};
     // A first run warms up what any first screen sets up once (glyph caches, paint buffers).
     static_cast<void>(measureEditor([] { return digitLine(100'000); }));
     std::vector<double> firstScreen;
@@ -240,8 +242,7 @@ int main(int argc, char** argv)
         // Small texts take a few milliseconds, where one run is mostly noise: the median of five.
         std::vector<EditorRun> runs;
         for (int i = doc.size < 10'000'000 ? 5 : 1; i > 0; --i)
-            runs.push_back(measureEditor(
-                [&doc] { return doc.lines ? digitLines(doc.size) : digitLine(doc.size); }));
+            runs.push_back(measureEditor([&doc] { return doc.make(doc.size); }));
         const EditorRun run = median(runs);
         firstScreen.push_back(run.firstScreenMs);
         // Below some megabytes the heap's own reuse and growth hide what the text takes.
@@ -256,9 +257,8 @@ int main(int argc, char** argv)
     }
 
     print(QStringLiteral("editor: keystrokes in the middle, 200 of them a screen apart"));
-    for (const Doc& doc : {docs[2], docs[3]}) {
-        const KeystrokeRun run = measureKeystrokes(
-            [&doc] { return doc.lines ? digitLines(doc.size) : digitLine(doc.size); });
+    for (const Doc& doc : {docs[2], docs[3], docs[4]}) {
+        const KeystrokeRun run = measureKeystrokes([&doc] { return doc.make(doc.size); });
         print(QStringLiteral("  %1 %2: first %3, mean %4, worst %5, with repaint (median) %6, "
                              "%7 bytes per byte after typing (%8)")
                   .arg(megabytes(doc.size), doc.name, ms(run.firstMs), ms(run.meanMs),

@@ -24,6 +24,14 @@ std::string digitLines(std::size_t size)
     return text;
 }
 
+std::string tabbedLine(std::size_t size)
+{
+    std::string text = digitLine(size);
+    for (std::size_t i = 5; i < size; i += 8 + i % 3)
+        text[i] = '\t';
+    return text;
+}
+
 std::size_t residentBytes()
 {
     std::ifstream status("/proc/self/status");

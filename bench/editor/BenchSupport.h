@@ -13,6 +13,8 @@ namespace kelvane::bench {
 std::string digitLine(std::size_t size);
 /// About `size` bytes of 80-digit lines ending in CR LF.
 std::string digitLines(std::size_t size);
+/// `size` bytes on one line, every eighth a tab at a varying column.
+std::string tabbedLine(std::size_t size);
 
 /// The resident memory of this process in bytes, from /proc/self/status.
 std::size_t residentBytes();
