@@ -1,7 +1,8 @@
 # The fuzz targets, shared by the libFuzzer build (fuzz/CMakeLists.txt) and the replay tests of
 # the ordinary build (tests/faults), which feed the kept inputs through the same entry point.
 set(KELVANE_FUZZ_TARGETS
-    fuzz_decrypt fuzz_roundtrip fuzz_detect fuzz_packing fuzz_scramble fuzz_buffer)
+    fuzz_decrypt fuzz_roundtrip fuzz_detect fuzz_packing fuzz_scramble fuzz_buffer
+    fuzz_parallel_decrypt)
 set(KELVANE_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(KELVANE_FUZZ_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/fuzz)
 
@@ -16,6 +17,8 @@ function(kelvane_fuzz_executable exe name)
             ${PROJECT_SOURCE_DIR}/app/editor/TextBuffer.cpp
             ${PROJECT_SOURCE_DIR}/app/editor/PieceTable.cpp)
         target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/app/editor)
+    elseif(name STREQUAL "fuzz_parallel_decrypt")
+        target_link_libraries(${exe} PRIVATE kelvane_cli_core)
     endif()
 endfunction()
 
