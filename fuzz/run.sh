@@ -19,11 +19,11 @@ for t in "$@"; do
 done
 status=0
 i=0
-printf '%-16s %12s %8s %s\n' target inputs corpus result
+printf '%-22s %12s %8s %s\n' target inputs corpus result
 for t in "$@"; do
     if wait "${pids[$i]}"; then result=ok; else result="FAULT (see $bin/logs/$t.log)"; status=1; fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$bin/logs/$t.log")
-    printf '%-16s %12s %8s %s\n' "$t" "${runs:-?}" "$(ls "$bin/corpus/$t" | wc -l)" "$result"
+    printf '%-22s %12s %8s %s\n' "$t" "${runs:-?}" "$(ls "$bin/corpus/$t" | wc -l)" "$result"
     i=$((i + 1))
 done
 exit $status
