@@ -3,7 +3,9 @@
 #include "DocumentSurface.h"
 #include "Layout.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -62,6 +64,21 @@ void ActionDialog::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void ActionDialog::showEvent(QShowEvent* event)
+{
+    // The twips layout was made for a narrower dialog font than most desktops have: a caption
+    // that does not fit its box is given the width it needs, as far as the dialog reaches, rather
+    // than being cut off.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QAbstractButton*>(child) && !qobject_cast<QLabel*>(child))
+            continue;
+        const int needed = child->sizeHint().width();
+        if (needed > child->width())
+            child->resize(std::min(needed, width() - child->x()), child->height());
+    }
+    QDialog::showEvent(event);
 }
 
 void ActionDialog::closeEvent(QCloseEvent* event)
