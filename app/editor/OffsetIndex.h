@@ -77,6 +77,10 @@ private:
     // Makes `at` the split: the entries it passes take in or give back the pending shift.
     void moveSplit(std::size_t at)
     {
+        if (pending_ == 0) {
+            split_ = at;
+            return;
+        }
         for (; split_ < at; ++split_)
             offsets_[split_] += pending_;
         for (; split_ > at; --split_)

@@ -55,6 +55,7 @@ void TextBuffer::assign(std::string text)
     tabs_.assign(std::move(tabs));
     bytes_.assign(std::move(text));
     tabEnds_.assign(tabs_.size(), 0);
+    shiftFrom_ = shiftTo_ = shiftBy_ = 0;
     if (!tabs_.empty())
         measureTabs(0, tabs_.size(), size());
 }
@@ -64,6 +65,7 @@ std::string TextBuffer::take()
     breaks_.clear();
     tabs_.clear();
     tabEnds_.clear();
+    shiftFrom_ = shiftTo_ = shiftBy_ = 0;
     return bytes_.take();
 }
 
@@ -92,6 +94,8 @@ void TextBuffer::replace(std::size_t pos, std::size_t len, std::string_view byte
 
     fresh.clear();
     collectTabs(bytes, pos, fresh);
+    if (fresh.size() != tabs_.lowerBound(pos + len) - tabs_.lowerBound(pos))
+        settleTabShift(); // the tabs after the edit change their places in the list
     const std::size_t first = tabs_.patch(pos, pos + len, delta, fresh, &tabEnds_);
     // The tabs before the edit keep their cells; those after it on its line move.
     measureTabs(first, fresh.size(), end);
@@ -109,7 +113,7 @@ void TextBuffer::measureTabs(std::size_t first, std::size_t fresh, std::size_t u
     std::size_t cell = 0;
     if (first > 0 && tabs_[first - 1] >= from) {
         from = tabs_[first - 1] + 1;
-        cell = tabEnds_[first - 1];
+        cell = tabEnd(first - 1);
     }
     auto startOfNext = [this](std::size_t l) {
         return l + 1 < lineCount() ? lineStart(l + 1) : std::numeric_limits<std::size_t>::max();
@@ -123,13 +127,55 @@ void TextBuffer::measureTabs(std::size_t first, std::size_t fresh, std::size_t u
             nextLine = startOfNext(line);
         }
         cell = nextTabStop(cell + (tabs_[i] - from));
-        // Past the edit, the first tab that still ends where it did realigns the rest of its
-        // line: every later tab there ends where it did too.
-        if (i >= first + fresh && tabEnds_[i] == cell)
+        if (i >= first + fresh) {
+            // Every tab ends on a multiple of eight, so past the edit the first tab that was
+            // there before moves by a multiple of eight, and every later tab of its line with it.
+            const std::size_t shift = cell - tabEnd(i);
+            setTabEnd(i, cell);
+            if (shift != 0)
+                shiftTabEnds(i + 1, firstTabFrom(stop), shift);
             return;
-        tabEnds_[i] = cell;
+        }
+        setTabEnd(i, cell);
         from = tabs_[i] + 1;
     }
+}
+
+std::size_t TextBuffer::tabEnd(std::size_t i) const
+{
+    return tabEnds_[i] + (shiftFrom_ <= i && i < shiftTo_ ? shiftBy_ : 0);
+}
+
+void TextBuffer::setTabEnd(std::size_t i, std::size_t cell)
+{
+    tabEnds_[i] = cell - (shiftFrom_ <= i && i < shiftTo_ ? shiftBy_ : 0);
+}
+
+void TextBuffer::shiftTabEnds(std::size_t from, std::size_t to, std::size_t by)
+{
+    if (from >= to)
+        return;
+    if (shiftTo_ != to || shiftFrom_ >= shiftTo_) {
+        settleTabShift();
+        shiftFrom_ = from;
+        shiftTo_ = to;
+        shiftBy_ = by;
+        return;
+    }
+    // The same line's tail again, as typing gives: only the tabs between the two starts change.
+    for (; shiftFrom_ < from; ++shiftFrom_)
+        tabEnds_[shiftFrom_] += shiftBy_;
+    for (std::size_t i = from; i < shiftFrom_; ++i)
+        tabEnds_[i] -= shiftBy_; // joins the range, which adds the old shift and `by`
+    shiftFrom_ = from;
+    shiftBy_ += by;
+}
+
+void TextBuffer::settleTabShift()
+{
+    for (std::size_t i = shiftFrom_; i < shiftTo_; ++i)
+        tabEnds_[i] += shiftBy_;
+    shiftFrom_ = shiftTo_ = shiftBy_ = 0;
 }
 
 std::size_t TextBuffer::lineOf(std::size_t pos) const
@@ -155,7 +201,7 @@ std::size_t TextBuffer::column(std::size_t pos) const
     const std::size_t tab = firstTabFrom(pos);
     if (tab == 0 || tabs_[tab - 1] < start)
         return pos - start;
-    return tabEnds_[tab - 1] + (pos - tabs_[tab - 1] - 1);
+    return tabEnd(tab - 1) + (pos - tabs_[tab - 1] - 1);
 }
 
 std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
@@ -165,14 +211,21 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
     const std::size_t first = firstTabFrom(start);
     const std::size_t last = firstTabFrom(end);
     // The first tab of the line that ends past `cell`: every byte before it starts before it.
-    const std::size_t k =
-        std::upper_bound(tabEnds_.begin() + first, tabEnds_.begin() + last, cell) -
-        tabEnds_.begin();
+    std::size_t k = first;
+    for (std::size_t count = last - first; count > 0;) {
+        const std::size_t half = count / 2;
+        if (tabEnd(k + half) <= cell) {
+            k += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
     std::size_t from = start;
     std::size_t at = 0;
     if (k > first) {
         from = tabs_[k - 1] + 1;
-        at = tabEnds_[k - 1];
+        at = tabEnd(k - 1);
     }
     if (k == last)
         return std::min(end, from + (cell - at));

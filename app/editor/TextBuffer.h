@@ -82,11 +82,21 @@ private:
     // Fills tabEnds_ from tab `first` up to the end of the line holding `until`; the `fresh`
     // tabs from `first` on are new, the others keep what they held before the edit.
     void measureTabs(std::size_t first, std::size_t fresh, std::size_t until);
+    // The cell after tab `i`, counted from the start of its line.
+    std::size_t tabEnd(std::size_t i) const;
+    void setTabEnd(std::size_t i, std::size_t cell);
+    // Moves the ends of tabs [from, to) by `by` cells (modulo 2^64), lazily: one range of tabs
+    // carries a pending shift, and moving its start costs only the tabs it passes.
+    void shiftTabEnds(std::size_t from, std::size_t to, std::size_t by);
+    void settleTabShift();
 
     PieceTable bytes_;
     OffsetIndex breaks_;               // offsets of the CR of each CR LF
     OffsetIndex tabs_;                 // offsets of each tab
-    std::vector<std::size_t> tabEnds_; // the cell after each tab, counted from its line's start
+    std::vector<std::size_t> tabEnds_; // the cell after each tab, less the pending shift
+    std::size_t shiftFrom_ = 0;        // the tabs [shiftFrom_, shiftTo_) end shiftBy_ cells later
+    std::size_t shiftTo_ = 0;
+    std::size_t shiftBy_ = 0;
 };
 
 } // namespace kelvane

@@ -4,8 +4,8 @@
 #include "TextEditor.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -85,12 +85,14 @@ void TextEditorViewTest::cleanup()
 
 void TextEditorViewTest::drawsInFixedPitch()
 {
-    const QFontInfo info(editor->font());
-    QVERIFY(info.fixedPitch());
     QCOMPARE(editor->font().pointSizeF(), 9.75);
-    const QFontMetrics metrics(editor->font());
-    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")),
-             metrics.horizontalAdvance(QStringLiteral("MMMM")));
+    // Every cell as wide as every other, whatever font the system gave for the missing one.
+    const QFontMetricsF metrics(editor->font());
+    const qreal cell = metrics.horizontalAdvance(QStringLiteral("MMMMMMMM"));
+    for (const QString& text :
+         {QStringLiteral("iiiiiiii"), QStringLiteral("........"), QStringLiteral("01234567"),
+          QStringLiteral("\u20ac\u00e9\u00ff\u0160WwMm")})
+        QCOMPARE(metrics.horizontalAdvance(text), cell);
 }
 
 void TextEditorViewTest::drawsBreaksAndControlPictures_data()
