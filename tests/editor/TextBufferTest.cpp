@@ -131,6 +131,31 @@ TEST(TextBuffer, SeededRandomEditsMatchPlainString)
     expectMatchesModel(buffer, model);
 }
 
+TEST(TextBuffer, TypingAroundATabbedLineMatchesPlainString)
+{
+    // Edits close to each other on lines full of tabs, as typing makes them: the tab cells past
+    // each edit move together, and a later edit nearby must see them where they are.
+    std::mt19937 random(77);
+    std::string model;
+    for (int i = 0; i < 400; ++i)
+        model += i % 5 == 0 ? "\t" : i % 97 == 0 ? "\r\n" : "x";
+    TextBuffer buffer(model);
+    std::size_t caret = model.size() / 2;
+    for (int step = 0; step < 600; ++step) {
+        const auto move = static_cast<std::ptrdiff_t>(random() % 21) - 10;
+        caret = std::min(model.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(
+                                           0, static_cast<std::ptrdiff_t>(caret) + move)));
+        const char* typed[] = {"a", "\t", "ab", "\r\n"};
+        const std::string insert = random() % 4 == 0 ? "" : typed[random() % 4];
+        const std::size_t erase = insert.empty() ? 1 + random() % 2 : 0;
+        model.replace(caret, std::min(erase, model.size() - caret), insert);
+        buffer.replace(caret, erase, insert);
+        if (step % 20 == 0)
+            expectMatchesModel(buffer, model);
+    }
+    expectMatchesModel(buffer, model);
+}
+
 TEST(TextBuffer, LongLineRowsAreArithmetic)
 {
     TextBuffer buffer(std::string(1'000'003, '7'));
