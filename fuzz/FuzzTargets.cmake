@@ -2,7 +2,7 @@
 # the ordinary build (tests/faults), which feed the kept inputs through the same entry point.
 set(KELVANE_FUZZ_TARGETS
     fuzz_decrypt fuzz_roundtrip fuzz_detect fuzz_packing fuzz_scramble fuzz_buffer
-    fuzz_parallel_decrypt)
+    fuzz_parallel_decrypt fuzz_codepage)
 set(KELVANE_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(KELVANE_FUZZ_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/fuzz)
 
