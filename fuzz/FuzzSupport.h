@@ -3,6 +3,7 @@
 // abort is a finding, under the replay runner a failed test), a reader that takes the fuzzer's
 // bytes apart, and a random source that draws the same numbers for the same input.
 
+#include "KeySizes.h"
 #include "RandomSource.h"
 
 #include <cstddef>
@@ -76,6 +77,16 @@ inline std::uint64_t seedOf(std::string_view data)
     for (char c : data)
         h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return h;
+}
+
+/// A key size and packing from one byte: the low three bits (modulo 7) and bit 3.
+struct CipherChoice {
+    const KeySize& size;
+    bool packed;
+};
+inline CipherChoice cipherChoice(std::uint8_t b)
+{
+    return {key_sizes[(b & 7) % key_sizes.size()], (b & 8) != 0};
 }
 
 inline bool isDigits(std::string_view text)

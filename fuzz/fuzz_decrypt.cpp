@@ -38,9 +38,9 @@ std::optional<std::string> streamed(std::string_view text, const KeySize& size, 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input in(data, size);
-    const std::uint8_t choice = in.byte();
-    const KeySize& keySize = key_sizes[(choice & 7) % key_sizes.size()];
-    const bool packed = (choice & 8) != 0;
+    const fuzz::CipherChoice choice = fuzz::cipherChoice(in.byte());
+    const KeySize& keySize = choice.size;
+    const bool packed = choice.packed;
     const std::size_t split = in.byte() * 37u;
     const std::string_view cipher = in.rest();
 

@@ -44,9 +44,9 @@ template <class F> Outcome outcomeOf(F&& run)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input in(data, size);
-    const std::uint8_t choice = in.byte();
-    const KeySize& keySize = key_sizes[(choice & 7) % key_sizes.size()];
-    const bool packed = (choice & 8) != 0;
+    const fuzz::CipherChoice choice = fuzz::cipherChoice(in.byte());
+    const KeySize& keySize = choice.size;
+    const bool packed = choice.packed;
     const std::size_t length = in.u16();
     const std::uint8_t damage = in.byte() % 4;
     const std::uint32_t place = std::uint32_t(in.u16()) << 16 | in.u16();

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     constexpr std::string_view fallback = default_fallback_password;
     fuzz::Input in(data, size);
-    const std::uint8_t choice = in.byte();
-    const KeySize& keySize = key_sizes[(choice & 7) % key_sizes.size()];
-    const bool packed = (choice & 8) != 0;
+    const fuzz::CipherChoice choice = fuzz::cipherChoice(in.byte());
+    const KeySize& keySize = choice.size;
+    const bool packed = choice.packed;
     const std::string password(in.take(in.byte() & 15));
     const std::size_t split = in.byte();
     const std::string_view plain = in.rest();
