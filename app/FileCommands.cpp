@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace kelvane {
 
 const QString FileCommands::title = QStringLiteral("Kelvane");
@@ -22,6 +24,27 @@ QString bareName(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
+
+// What is at `path` now, following links. A document is read only from a regular file (a pipe
+// would block the window, a device may never end) and saved by replacing a regular file; a
+// device is written into, never replaced by a file.
+enum class Kind { Missing, Regular, Folder, Device, Other };
+
+Kind kindOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return Kind::Missing;
+    if (S_ISREG(st.st_mode))
+        return Kind::Regular;
+    if (S_ISDIR(st.st_mode))
+        return Kind::Folder;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return Kind::Device;
+    return Kind::Other;
+}
+
+const QString notRegular = QStringLiteral("It is not a regular file.");
 
 } // namespace
 
@@ -135,6 +158,11 @@ void FileCommands::exit_Click()
 
 bool FileCommands::readFile(const QString& path, std::string& content) const
 {
+    const Kind kind = kindOf(path);
+    if (kind == Kind::Device || kind == Kind::Other) {
+        say(QStringLiteral("The file %1 could not be read:\r\n%2").arg(path, notRegular));
+        return false;
+    }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         // Read straight into the string the editor will own: one copy of the document, not two.
@@ -159,12 +187,25 @@ bool FileCommands::readFile(const QString& path, std::string& content) const
 bool FileCommands::writeFile(const QString& path) const
 {
     const std::string_view text = form_.Text1->textView();
+    const auto failed = [&](const QString& reason) {
+        say(QStringLiteral("The file %1 could not be saved:\r\n%2").arg(path, reason));
+        return false;
+    };
+    const Kind kind = kindOf(path);
+    if (kind == Kind::Other)
+        return failed(notRegular);
+    if (kind == Kind::Device) {
+        QFile device(path);
+        if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+            device.write(text.data(), qint64(text.size())) == qint64(text.size()))
+            return true;
+        return failed(device.errorString());
+    }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) &&
         file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit())
         return true;
-    say(QStringLiteral("The file %1 could not be saved:\r\n%2").arg(path, file.errorString()));
-    return false;
+    return failed(file.errorString());
 }
 
 } // namespace kelvane

@@ -88,7 +88,7 @@ public:
     Form1 form;
 };
 
-enum Target { MissingFolder, FullDevice, Folder, Vanished, Socket, ProcMem };
+enum Target { MissingFolder, FullDevice, Folder, Vanished, Socket, Fifo, ProcMem };
 
 // Makes the thing at `path` that the row is about; false when the system does not allow it.
 bool make(Target target, const QString& path)
@@ -101,6 +101,8 @@ bool make(Target target, const QString& path)
         return QDir().mkpath(path) && writeBytes(path + QStringLiteral("/inside.txt"), savedText);
     case Vanished:
         return writeBytes(path, savedText);
+    case Fifo:
+        return ::mkfifo(p.constData(), 0666) == 0;
     case Socket: {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -127,6 +129,8 @@ QString describe(const QString& path)
         return QStringLiteral("character device");
     if (S_ISSOCK(st.st_mode))
         return QStringLiteral("socket");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("named pipe");
     if (S_ISDIR(st.st_mode))
         return QStringLiteral("folder of ") +
                QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u',');
@@ -176,6 +180,8 @@ void WindowFaultsTest::saveAs_data()
         << int(FullDevice) << QStringLiteral("full") << QStringLiteral("No space left on device");
     QTest::newRow("over a folder")
         << int(Folder) << QStringLiteral("folder") << QStringLiteral("directory");
+    QTest::newRow("onto a named pipe")
+        << int(Fifo) << QStringLiteral("pipe") << QStringLiteral("not a regular file");
 }
 
 void WindowFaultsTest::saveAs()
@@ -193,11 +199,6 @@ void WindowFaultsTest::saveAs()
 
     const bool saved = s.form.fileCommands().saveas_Click();
 
-    if (target == FullDevice && describe(path) != onDisk)
-        QEXPECT_FAIL("",
-                     "FileCommands::writeFile saves through QSaveFile, which puts a regular "
-                     "file in place of a device node instead of writing into it",
-                     Abort);
     QCOMPARE(describe(path), onDisk);
     QCOMPARE(saved, false);
     QCOMPARE(s.toolkit.messageTexts().size(), 1);
@@ -219,7 +220,12 @@ void WindowFaultsTest::open_data()
     QTest::newRow("a folder") << int(Folder) << QStringLiteral("folder")
                               << QStringLiteral("directory");
     QTest::newRow("a socket") << int(Socket) << QStringLiteral("sock")
-                              << QStringLiteral("No such device or address");
+                              << QStringLiteral("not a regular file");
+    // Regression: opening a pipe that nobody writes to used to block the window for good.
+    QTest::newRow("a named pipe") << int(Fifo) << QStringLiteral("pipe")
+                                  << QStringLiteral("not a regular file");
+    QTest::newRow("a device that never ends") << int(FullDevice) << QStringLiteral("full")
+                                              << QStringLiteral("not a regular file");
     QTest::newRow("a file whose reading fails")
         << int(ProcMem) << QStringLiteral("/proc/self/mem") << QStringLiteral("Input/output error");
 }
