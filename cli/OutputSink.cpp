@@ -8,6 +8,8 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvane::cli {
@@ -32,6 +34,16 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
         return;
     }
     name_ = u"'%1'"_s.arg(path);
+    struct stat st {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::stat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A device or pipe: renaming a file over it would destroy the node, so write into it.
+        ownedStream_.fd = ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
+        if (ownedStream_.fd < 0)
+            fail(ExitInputOutput, u"cannot open %1: %2"_s.arg(name_, systemReason(errno)));
+        stream_ = ownedStream_.fd;
+        return;
+    }
     const QFileInfo info(path);
     if ((info.exists() || info.isSymLink()) && !force)
         fail(ExitUsage, u"%1 exists; give --force to replace it"_s.arg(name_));
@@ -41,6 +53,12 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
 }
 
 OutputSink::~OutputSink() = default; // an uncommitted QSaveFile removes its temporary file
+
+OutputSink::OwnedStream::~OwnedStream()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
 
 void OutputSink::write(std::string& bytes)
 {
@@ -55,7 +73,7 @@ void OutputSink::writeNow(std::string_view bytes)
     } else if (spooling_ == Spooling::UntilCommit) {
         spool(bytes);
     } else {
-        writeToStdout(bytes);
+        writeToStream(bytes);
     }
 }
 
@@ -69,7 +87,7 @@ void OutputSink::commit()
     }
     if (spooling_ == Spooling::Direct)
         return;
-    writeToStdout(held_);
+    writeToStream(held_);
     held_ = std::string();
     if (!spoolFile_)
         return;
@@ -82,7 +100,7 @@ void OutputSink::commit()
             spoolFailed(u"read back"_s);
         if (n == 0)
             break;
-        writeToStdout({block.data(), std::size_t(n)});
+        writeToStream({block.data(), std::size_t(n)});
     }
     spoolFile_.reset();
 }
@@ -115,15 +133,14 @@ void OutputSink::spoolFailed(const QString& action) const
                               action, spoolFile_->fileName(), spoolFile_->errorString()));
 }
 
-void OutputSink::writeToStdout(std::string_view bytes)
+void OutputSink::writeToStream(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        const ssize_t n = ::write(stream_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            fail(ExitInputOutput,
-                 u"cannot write to standard output: %1"_s.arg(systemReason(errno)));
+            fail(ExitInputOutput, u"cannot write to %1: %2"_s.arg(name_, systemReason(errno)));
         bytes.remove_prefix(std::size_t(n));
     }
 }

@@ -2,7 +2,8 @@
 // The output of a command. A file is written to a temporary file beside it and renamed over it
 // only by commit(), so a failed run leaves the old file, or none, in place. Standard output is
 // written as the data comes, or, for a command whose input can still turn out to be bad, held
-// back (in memory, then in a temporary file) until commit().
+// back (in memory, then in a temporary file) until commit(). An existing device or pipe named as
+// the output is written into like standard output, never replaced by a file.
 
 #include "BackgroundWriter.h"
 
@@ -38,12 +39,17 @@ public:
 
 private:
     void writeNow(std::string_view bytes);
-    void writeToStdout(std::string_view bytes);
+    void writeToStream(std::string_view bytes);
     void spool(std::string_view bytes);
     [[noreturn]] void spoolFailed(const QString& action) const;
 
     QString name_;
     std::unique_ptr<QSaveFile> file_;
+    int stream_ = 1; // where output goes when there is no file_: standard output, or
+    struct OwnedStream {     // a device or pipe opened here, closed after the writer stopped
+        int fd = -1;
+        ~OwnedStream();
+    } ownedStream_;
     Spooling spooling_;
     std::string held_;
     std::unique_ptr<QTemporaryFile> spoolFile_;

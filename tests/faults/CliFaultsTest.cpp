@@ -162,11 +162,7 @@ TEST_F(CliFaults, FullDiskAsOutputFile)
     writeAll(dir / "plain", lettersOf(1 << 20));
     const ProcessResult r = cli({"encrypt", "--key-size", "64", "--password-file", passwordFile,
                                  "--force", "-o", device, dir / "plain"});
-    if (!isCharacterDevice(device))
-        GTEST_SKIP() << "known fault in cli/OutputSink.cpp: the output goes through QSaveFile, "
-                        "which writes a temporary file beside the device and renames it over "
-                        "the device node (exit "
-                     << r.exitCode << ")";
+    EXPECT_TRUE(isCharacterDevice(device)) << "the device node was replaced by a file";
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
 }
