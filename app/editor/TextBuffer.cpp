@@ -11,17 +11,17 @@ namespace {
 // Offsets of the CR of each CR LF in `text`, plus `base`.
 void collectBreaks(std::string_view text, std::size_t base, std::vector<std::size_t>& out)
 {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    for (const char* p = begin; p + 1 < end;) {
-        p = static_cast<const char*>(std::memchr(p, '\r', end - p - 1));
-        if (!p)
+    // Offsets rather than pointers: an empty piece may have no storage at all.
+    for (std::size_t i = 0; i + 1 < text.size();) {
+        const void* hit = std::memchr(text.data() + i, '\r', text.size() - i - 1);
+        if (!hit)
             break;
-        if (p[1] == '\n') {
-            out.push_back(base + (p - begin));
-            p += 2;
+        i = std::size_t(static_cast<const char*>(hit) - text.data());
+        if (text[i + 1] == '\n') {
+            out.push_back(base + i);
+            i += 2;
         } else {
-            ++p;
+            ++i;
         }
     }
 }
