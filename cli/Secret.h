@@ -12,15 +12,17 @@ void wipe(std::string& bytes);
 class Secret {
 public:
     Secret() = default;
-    explicit Secret(std::string bytes) : bytes_(std::move(bytes)) {}
+    // Copies, then wipes the source: moving a short string copies its bytes and leaves them
+    // behind in the source's inline storage.
+    explicit Secret(std::string bytes) : bytes_(bytes) { wipe(bytes); }
     ~Secret() { wipe(bytes_); }
-    Secret(Secret&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
-    Secret& operator=(Secret&& other) noexcept
+    Secret(Secret&& other) : bytes_(other.bytes_) { wipe(other.bytes_); }
+    Secret& operator=(Secret&& other)
     {
         if (this != &other) {
             wipe(bytes_);
-            bytes_ = std::move(other.bytes_);
-            other.bytes_.clear();
+            bytes_ = other.bytes_;
+            wipe(other.bytes_);
         }
         return *this;
     }
