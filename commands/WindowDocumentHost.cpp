@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
+#include "Vornalenc.h"
 
 #include <QAbstractButton>
 
@@ -56,9 +57,12 @@ std::string WindowDocumentHost::fallback_password()
 {
     if (!fallback_) {
         FallbackPassword setting = readFallbackPassword();
-        // A broken setting is worth one note per run, not one per command.
+        // A broken setting is worth one note per run, not one per command, and only when the
+        // fallback is really used: the engine asks for it whatever the password is.
         static bool problemShown = false;
-        if (!setting.problem.isEmpty() && !problemShown) {
+        const std::string typed = password();
+        const bool used = effective_password(typed, {}).empty();
+        if (!setting.problem.isEmpty() && !problemShown && used) {
             problemShown = true;
             Toolkit::instance().message(surface_.window(),
                                         {setting.problem, QStringLiteral("Kelvane")});

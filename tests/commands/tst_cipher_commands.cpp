@@ -244,7 +244,8 @@ void CipherCommandsTest::passwordsWithoutWarning()
 }
 
 // Yes to the warning uses the fallback password setting; an empty decrypt box with Yes again
-// finds it, and a broken setting is noted once per run, then the default is used.
+// finds it, and a broken setting is noted once per run when the fallback is used, then the
+// default is used.
 void CipherCommandsTest::fallbackPassword()
 {
     ScriptedToolkit toolkit;
@@ -267,8 +268,17 @@ void CipherCommandsTest::fallbackPassword()
     QCOMPARE(toolkit.requests().size(), 2);
     QCOMPARE(surface.document(), allCodes());
 
+    // A broken setting says nothing while a typed password leaves the fallback unused.
     settings_->setFallback("\"\"");
     toolkit.clear();
+    prepare(encrypt, QStringLiteral("typed"), 4, true);
+    encrypt.Command1_Click();
+    QCOMPARE(toolkit.requests().size(), 0);
+    QCOMPARE(Vornaldec::decrypt_text(surface.document(), key_sizes[2], "typed", fallback, true),
+             allCodes());
+    surface.setDocument(allCodes());
+    prepare(encrypt, QString(), 4, true);
+
     toolkit.answer(Button::Yes).answer(Button::Ok);
     encrypt.Command1_Click();
     QCOMPARE(toolkit.requests().size(), 2);
