@@ -2,21 +2,13 @@
 // The encrypt dialog: a password typed twice, a key size and the packing tick. Encrypt! runs
 // the engine's encrypt_document on the main window's document.
 
-#include "ActionDialog.h"
-#include "KeySizeOptions.h"
+#include "PasswordDialog.h"
 
 #include <map>
 
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
-class QPushButton;
-
 namespace kelvane {
 
-class PasswordBox;
-
-class aencrypt : public ActionDialog {
+class aencrypt : public PasswordDialog {
     Q_OBJECT
 public:
     explicit aencrypt(DocumentSurface& surface, QWidget* parent = nullptr);
@@ -25,21 +17,12 @@ public:
     /// "Vornal 2048 bit".
     static constexpr KeySizeOptions keySizes{{2, 3, 4, 5, 6, 7, 1}};
 
-    QLabel* Label1;
-    PasswordBox* Text1;
     QLabel* Label4;
     PasswordBox* Text3; ///< the password again, so that a typing mistake cannot lock a text away
-    QLabel* Label2;
-    OptionArray encs;
-    QButtonGroup* encsGroup;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QCheckBox* Check1;
     std::map<int, QLabel*> Label3;
 
 public Q_SLOTS:
     void Command1_Click();
-    void Command2_Click();
 };
 
 } // namespace kelvane
