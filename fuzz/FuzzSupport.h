@@ -3,6 +3,7 @@
 // abort is a finding, under the replay runner a failed test), a reader that takes the fuzzer's
 // bytes apart, and a random source that draws the same numbers for the same input.
 
+#include "EngineTestSupport.h"
 #include "KeySizes.h"
 #include "RandomSource.h"
 
@@ -54,21 +55,9 @@ private:
     std::string_view rest_;
 };
 
-/// splitmix64: the same seed gives the same draws, so a finding can be replayed.
-class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(std::uint64_t seed) : state_(seed) {}
-    std::uint32_t next() override
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return std::uint32_t((z ^ (z >> 31)) >> 16);
-    }
-
-private:
-    std::uint64_t state_;
-};
+/// The engine tests' reproducible draws: the same seed gives the same keys, so a finding can
+/// be replayed.
+using test::SeededRandom;
 
 /// A seed that depends on every byte of `data`.
 inline std::uint64_t seedOf(std::string_view data)

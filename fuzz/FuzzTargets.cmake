@@ -9,7 +9,7 @@ set(KELVANE_FUZZ_CORPUS ${PROJECT_SOURCE_DIR}/tests/data/fuzz)
 # Adds the executable `exe` for fuzz target `name` from `sources` (besides the target's own).
 function(kelvane_fuzz_executable exe name)
     add_executable(${exe} ${KELVANE_FUZZ_DIR}/${name}.cpp ${ARGN})
-    target_include_directories(${exe} PRIVATE ${KELVANE_FUZZ_DIR})
+    target_include_directories(${exe} PRIVATE ${KELVANE_FUZZ_DIR} ${PROJECT_SOURCE_DIR}/tests/engine)
     target_link_libraries(${exe} PRIVATE kelvane_engine kelvane_flags)
     if(name STREQUAL "fuzz_buffer")
         # The editor's buffer is Qt-free: its two sources build here without the GUI.
