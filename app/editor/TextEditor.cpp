@@ -124,10 +124,7 @@ void TextEditor::setText(std::string text)
     d->top = 0;
     d->syncScrollBar();
     viewport()->update();
-    if (!couldUndo)
-        Q_EMIT undoAvailable(true);
-    if (couldRedo)
-        Q_EMIT redoAvailable(false);
+    d->announceNewStep(couldUndo, couldRedo);
     if (hadSelection)
         Q_EMIT selectionChanged();
     Q_EMIT changed();

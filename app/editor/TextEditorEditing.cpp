@@ -21,20 +21,8 @@ void TextEditor::Private::edit(std::size_t pos, std::size_t len, std::string_vie
     // The view keeps its place in the text: an edit above the first row moves that row with it.
     if (pos < top)
         top = pos + len <= top ? top - len + bytes.size() : pos;
-    top = std::min(top, buffer.size());
-    cursor = anchor = pos + bytes.size();
-    cursorAtRowEnd = false;
-    goalCell.reset();
-    setTop(top);
-    ensureCaretVisible();
-    restartBlink();
-    q->viewport()->update();
-    if (hadSelection)
-        Q_EMIT q->selectionChanged();
-    if (!couldUndo)
-        Q_EMIT q->undoAvailable(true);
-    if (couldRedo)
-        Q_EMIT q->redoAvailable(false);
+    settleAfterChange(pos + bytes.size(), hadSelection);
+    announceNewStep(couldUndo, couldRedo);
     Q_EMIT q->changed();
 }
 
@@ -68,19 +56,31 @@ void TextEditor::Private::typeText(const QString& text)
 void TextEditor::Private::afterUndoRedo(std::pair<std::size_t, std::size_t> range, bool wasUndo,
                                         bool wasRedo)
 {
-    const bool hadSelection = cursor != anchor;
-    cursor = anchor = range.second;
+    settleAfterChange(range.second, cursor != anchor);
+    emitHistory(wasUndo, wasRedo);
+    Q_EMIT q->changed();
+}
+
+void TextEditor::Private::settleAfterChange(std::size_t caret, bool hadSelection)
+{
+    cursor = anchor = caret;
     cursorAtRowEnd = false;
     goalCell.reset();
-    top = std::min(top, buffer.size());
-    setTop(top);
+    setTop(std::min(top, buffer.size()));
     ensureCaretVisible();
     restartBlink();
     q->viewport()->update();
     if (hadSelection)
         Q_EMIT q->selectionChanged();
-    emitHistory(wasUndo, wasRedo);
-    Q_EMIT q->changed();
+}
+
+void TextEditor::Private::announceNewStep(bool couldUndo, bool couldRedo)
+{
+    // A new step can always be undone, and it ends whatever could be redone.
+    if (!couldUndo)
+        Q_EMIT q->undoAvailable(true);
+    if (couldRedo)
+        Q_EMIT q->redoAvailable(false);
 }
 
 void TextEditor::Private::emitHistory(bool wasUndo, bool wasRedo)

@@ -41,6 +41,11 @@ struct TextEditor::Private {
     void typeText(const QString& text);
     void afterUndoRedo(std::pair<std::size_t, std::size_t> range, bool wasUndo, bool wasRedo);
     void emitHistory(bool wasUndo, bool wasRedo);
+    /// After a new undo step: the availability signals that changed.
+    void announceNewStep(bool couldUndo, bool couldRedo);
+    /// After the content changed: the caret (no selection) at `caret`, the view kept in range
+    /// and around the caret, the view repainted.
+    void settleAfterChange(std::size_t caret, bool hadSelection);
     void moveCursor(std::size_t pos, bool keepAnchor, bool atRowEnd = false);
     std::size_t selectionStart() const { return std::min(cursor, anchor); }
     std::size_t selectionEnd() const { return std::max(cursor, anchor); }
