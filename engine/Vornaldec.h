@@ -2,6 +2,12 @@
 // The decrypting half of the Vornal cipher: key unwrapping, deciphering, unpacking, detection of
 // the key size and packing, and the procedures that apply them to a document.
 //
+// Where each part lives: unwrap_key, decipher_text and decrypt_text in Vornaldec.cpp (the strict
+// reading of wrapped keys in KeyUnwrap.cpp); Decryptor in Decryptor.cpp; unpack and Unpacker in
+// Packing.cpp; detect in Detection.cpp; decrypt_document and unpack_digits in DecryptDriver.cpp.
+// The arithmetic both halves share is in detail/CipherCore.h, the streaming halves in
+// detail/CipherStream.h.
+//
 // Decryption is strict: with the right password, key size and packing every group decodes
 // exactly, so any inexact step (an unwrapped key not of a raw key's shape, an odd group, a
 // quotient that is not whole, a code outside 0 to 255, a group that is not eight digits) is a

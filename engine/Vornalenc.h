@@ -2,6 +2,11 @@
 // The encrypting half of the Vornal cipher: keys, key wrapping, enciphering, digit packing,
 // and the procedures that apply them to a document.
 //
+// Where each part lives: make_key in MakeKey.cpp; effective_password, wrap_key, encipher_text
+// and encrypt_text in Vornalenc.cpp; Encryptor in Encryptor.cpp; pack and Packer in Packing.cpp;
+// encrypt_document and pack_digits in EncryptDriver.cpp. The arithmetic both halves share is
+// in detail/CipherCore.h, the streaming halves in detail/CipherStream.h.
+//
 // Texts are strings of 8-bit codes. Positions named in failures count from 1.
 
 #include "DocumentHost.h"

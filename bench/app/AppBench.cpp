@@ -1,7 +1,7 @@
 // How long the window takes to show, to open an 80 MB document (one line of digits, as an
 // encrypted text is) to its first screen and to save it, and how much memory it holds per
 // byte of document meanwhile. Prints each figure with its ratio to the target.
-//     kelvane_app_bench [MEGABYTES]      (offscreen: QT_QPA_PLATFORM=offscreen)
+//     AppBench [MEGABYTES]               (offscreen: QT_QPA_PLATFORM=offscreen)
 
 #include "FileCommands.h"
 #include "Form1.h"

@@ -3,4 +3,4 @@
 set -euo pipefail
 build=${1:?usage: bench/app/run.sh BUILD_DIR [MEGABYTES]}
 shift
-QT_QPA_PLATFORM=offscreen "$build/bench/app/kelvane_app_bench" "$@"
+QT_QPA_PLATFORM=offscreen "$build/bench/app/AppBench" "$@"

@@ -2,9 +2,9 @@
 # Runs the editor benchmark of a (release) build: bench/editor/run.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: bench/editor/run.sh BUILD_DIR}
-exe="$build/bench/editor/editor_bench"
+exe="$build/bench/editor/EditorBench"
 if [ ! -x "$exe" ]; then
-    echo "editor_bench not built in $build (cmake --build $build --target editor_bench)" >&2
+    echo "EditorBench not built in $build (cmake --build $build --target EditorBench)" >&2
     exit 3
 fi
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" "${@:2}"

@@ -69,9 +69,9 @@ row "decrypt, 64 bit (from the pipe)" "$((8 * size))" "$s" "$kb"
 cmp -s "$work/plain.txt" "$work/back.txt" || { echo "encrypt | decrypt: NOT the original text"; failed=1; }
 rm -f "$work/plain.txt" "$work/back.txt"
 
-if [ -x "$build/bench/load/kelvane_load_window" ]; then
+if [ -x "$build/bench/load/LoadBench" ]; then
     printf '\n== the window holding a %s MB document\n\n' "$window_mb"
-    QT_QPA_PLATFORM=offscreen "$build/bench/load/kelvane_load_window" "$work" "$window_mb" ||
+    QT_QPA_PLATFORM=offscreen "$build/bench/load/LoadBench" "$work" "$window_mb" ||
         failed=1
 fi
 exit $failed

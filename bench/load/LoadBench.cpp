@@ -3,7 +3,7 @@
 // dialogs a user would use. Prints the time, the process's memory and the document size after
 // each step, and fails unless the document ends byte-identical to the file it started from.
 //
-//     kelvane_load_window FOLDER SIZE_MB
+//     LoadBench FOLDER SIZE_MB
 
 #include "FileCommands.h"
 #include "Form1.h"
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kelvane_load_window FOLDER SIZE_MB\n");
+        std::fprintf(stderr, "usage: LoadBench FOLDER SIZE_MB\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);

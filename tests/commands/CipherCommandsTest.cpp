@@ -318,4 +318,4 @@ void CipherCommandsTest::confirmationMismatch()
 }
 
 QTEST_MAIN(CipherCommandsTest)
-#include "tst_cipher_commands.moc"
+#include "CipherCommandsTest.moc"

@@ -3,8 +3,8 @@
 // run, QPlainTextEdit on the same long lines for comparison. A QPlainTextEdit run happens in a
 // child process, so that one that takes too long can be stopped and reported as such.
 //
-//   editor_bench             the whole comparison
-//   editor_bench --plain N   one QPlainTextEdit run on a line of N digits (used by the above)
+//   EditorBench              the whole comparison
+//   EditorBench --plain N    one QPlainTextEdit run on a line of N digits (used by the above)
 
 #include "BenchSupport.h"
 #include "TextEditor.h"

@@ -201,4 +201,4 @@ void CliPasswords::fallback()
 }
 
 QTEST_GUILESS_MAIN(CliPasswords)
-#include "tst_CliPasswords.moc"
+#include "CliPasswordsTest.moc"

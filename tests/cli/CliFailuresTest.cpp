@@ -221,4 +221,4 @@ void CliFailures::brokenPipe()
 }
 
 QTEST_GUILESS_MAIN(CliFailures)
-#include "tst_CliFailures.moc"
+#include "CliFailuresTest.moc"

@@ -251,4 +251,4 @@ void CliRoundTrip::version()
 }
 
 QTEST_GUILESS_MAIN(CliRoundTrip)
-#include "tst_CliRoundTrip.moc"
+#include "CliRoundTripTest.moc"

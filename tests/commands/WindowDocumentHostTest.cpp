@@ -111,4 +111,4 @@ void WindowDocumentHostTest::eventsAtMostEveryInterval()
 }
 
 QTEST_MAIN(WindowDocumentHostTest)
-#include "tst_window_document_host.moc"
+#include "WindowDocumentHostTest.moc"

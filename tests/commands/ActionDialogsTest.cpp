@@ -319,4 +319,4 @@ void ActionDialogsTest::scrambleBanner()
 }
 
 QTEST_MAIN(ActionDialogsTest)
-#include "tst_action_dialogs.moc"
+#include "ActionDialogsTest.moc"

@@ -174,4 +174,4 @@ void DecryptFailuresTest::detectionOffer()
 }
 
 QTEST_MAIN(DecryptFailuresTest)
-#include "tst_decrypt_failures.moc"
+#include "DecryptFailuresTest.moc"

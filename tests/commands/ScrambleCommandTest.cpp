@@ -116,4 +116,4 @@ void ScrambleCommandTest::procedureHidesProgress()
 }
 
 QTEST_MAIN(ScrambleCommandTest)
-#include "tst_scramble_command.moc"
+#include "ScrambleCommandTest.moc"
