@@ -1,9 +1,11 @@
+#include "CoreDumps.h"
 #include "Form1.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    kelvane::disableCoreDumps();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvane"));
