@@ -102,24 +102,29 @@ void FileCommands::openFile_Click()
         return;
     const std::optional<QString> path = Toolkit::instance().openFileName(
         &form_, {QStringLiteral("Open File"), filters, lastFileName_, false});
-    if (!path)
-        return;
-    lastFileName_ = *path;
-    if (isInvalidName(*path))
-        return;
-    if (*path == form_.docPath) {
+    if (path)
+        openPath(*path);
+}
+
+bool FileCommands::openPath(const QString& path)
+{
+    lastFileName_ = path;
+    if (isInvalidName(path))
+        return false;
+    if (path == form_.docPath) {
         say(QStringLiteral("File Already Open!"));
-        return;
+        return false;
     }
     std::string content;
-    if (!readFile(*path, content))
-        return;
+    if (!readFile(path, content))
+        return false;
     form_.Text1->setText(std::move(content));
     form_.Text1->clearUndoHistory();
     form_.docChanged = false;
     form_.saveFile->setEnabled(true);
-    form_.docPath = *path;
-    form_.setWindowTitle(bareName(*path) + QStringLiteral(" - Kelvane 1.04"));
+    form_.docPath = path;
+    form_.setWindowTitle(bareName(path) + QStringLiteral(" - Kelvane 1.04"));
+    return true;
 }
 
 bool FileCommands::saveas_Click()

@@ -28,6 +28,10 @@ public:
     bool promptToSave();
     /// The name the next file dialog opens on: the file last chosen, empty after New.
     QString lastFileName() const { return lastFileName_; }
+    /// Open's steps after its dialog: the checks of the name, reading the file and the new
+    /// document state. A name from the command line or a drop comes in here too. False when
+    /// nothing was opened; the reason was reported.
+    bool openPath(const QString& path);
 
 public Q_SLOTS:
     void newFile_Click();

@@ -13,9 +13,11 @@
 #include "TextEditor.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSessionManager>
 #include <QStatusBar>
 
@@ -40,6 +42,17 @@ QIcon programIcon()
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/kelvane/icons/%1/kelvane.png").arg(size), QSize(size, size));
     return icon;
+}
+
+// The first local file a drop carries; empty when it carries none.
+QString droppedFile(const QDropEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    if (mime && mime->hasUrls())
+        for (const QUrl& url : mime->urls())
+            if (url.isLocalFile())
+                return url.toLocalFile();
+    return {};
 }
 
 QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
@@ -74,6 +87,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     connect(Text1, &TextEditor::notice, this,
             [this](const QString& text) { statusBar()->showMessage(text); });
     client->installEventFilter(this);
+    setAcceptDrops(true);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
         if (session.allowsInteraction()) {
             if (!QueryUnload())
@@ -200,6 +214,34 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         fitEditor();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!busy_ && !droppedFile(event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!busy_ && !droppedFile(event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(event);
+    if (busy_ || path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the prompts do not hold up the program it came from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            if (!busy_ && files_->promptToSave())
+                files_->openPath(path);
+        },
+        Qt::QueuedConnection);
 }
 
 void Form1::fitEditor()

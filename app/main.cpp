@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "CoreDumps.h"
 #include "Form1.h"
 
@@ -6,14 +7,25 @@
 int main(int argc, char** argv)
 {
     kelvane::disableCoreDumps();
-    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVANE_VERSION));
+    // --help and --version print without a window, and without a display to put one on.
+    if (kelvane::onlyPrints(argc, argv)) {
+        const QCoreApplication core(argc, argv);
+        return kelvane::parseCommandLine(argc, argv).exitCode.value_or(0);
+    }
+
+    QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
+    const kelvane::CommandLine commandLine = kelvane::parseCommandLine(argc, argv);
+    if (commandLine.exitCode)
+        return *commandLine.exitCode;
 
     kelvane::Form1 window;
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
+    if (commandLine.file)
+        kelvane::openFromCommandLine(window, *commandLine.file);
     return app.exec();
 }

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
-    gnupg time
+    gnupg time desktop-file-utils
     clang libclang-rt-14-dev
 )
 

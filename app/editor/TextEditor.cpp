@@ -68,6 +68,8 @@ TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Pri
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -272,7 +274,11 @@ void TextEditor::paste()
 {
     if (d->readOnly)
         return;
-    const QString text = QGuiApplication::clipboard()->text();
+    insertPasted(QGuiApplication::clipboard()->text());
+}
+
+void TextEditor::insertPasted(const QString& text)
+{
     if (text.isEmpty())
         return;
     bool replaced = false;

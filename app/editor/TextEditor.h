@@ -88,11 +88,18 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
 
 private:
+    /// Puts `text` in place of the selection as Paste does: line breaks of any kind as CR LF,
+    /// characters outside the code page as '?', with a note.
+    void insertPasted(const QString& text);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

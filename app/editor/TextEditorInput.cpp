@@ -5,11 +5,15 @@
 #include "TextEditorPrivate.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -322,6 +326,47 @@ void TextEditor::wheelEvent(QWheelEvent* event)
     if (steps != 0)
         d->scrollRows(-steps);
     event->accept();
+}
+
+// Dropped text is inserted where it falls, as a paste. A drop that carries files is the
+// window's: it opens the file.
+static bool takesDrop(const QDropEvent* event, bool readOnly)
+{
+    const QMimeData* mime = event->mimeData();
+    if (readOnly || !mime || !mime->hasText())
+        return false;
+    const QList<QUrl> urls = mime->urls();
+    return std::none_of(urls.begin(), urls.end(),
+                        [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void TextEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (takesDrop(event, d->readOnly))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TextEditor::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (takesDrop(event, d->readOnly))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TextEditor::dropEvent(QDropEvent* event)
+{
+    if (!takesDrop(event, d->readOnly)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    bool atRowEnd = false;
+    d->moveCursor(d->positionAt(event->position().toPoint(), &atRowEnd), false, atRowEnd);
+    insertPasted(event->mimeData()->text());
+    setFocus(Qt::MouseFocusReason);
 }
 
 } // namespace kelvane

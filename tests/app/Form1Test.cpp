@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kelvane;
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void busyLocksTheDocumentAndMenus();
     void editMenuFollowsTheEditor();
     void findSelectsOrSaysNotFound();
+    void droppedFileOpensAsOpenDoes_data();
+    void droppedFileOpensAsOpenDoes();
 
 private:
     void showActive(Form1& form);
@@ -300,6 +304,56 @@ void Form1Test::findSelectsOrSaysNotFound()
     QTest::keyClick(form.Text1, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("\"three\" was not found."));
     QCOMPARE(form.Text1->selectedText(), std::string("two"));
+}
+
+void Form1Test::droppedFileOpensAsOpenDoes_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QStringList>("answers"); // to the save-changes prompt
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("clean document") << false << false << QStringList() << true;
+    QTest::newRow("changed, No") << true << false << strings({"No"}) << true;
+    QTest::newRow("changed, Cancel") << true << false << strings({"Cancel"}) << false;
+    QTest::newRow("while a command runs") << false << true << QStringList() << false;
+}
+
+void Form1Test::droppedFileOpensAsOpenDoes()
+{
+    QFETCH(bool, changed);
+    QFETCH(bool, busy);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, opened);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dropped.txt"));
+    writeBytes(path, awkwardBytes());
+    ScriptedToolkit toolkit;
+    for (const QString& answer : answers)
+        toolkit.answer(answer == QStringLiteral("No") ? Toolkit::Button::No
+                                                      : Toolkit::Button::Cancel);
+    Form1 form;
+    showActive(form);
+    if (changed)
+        form.Text1->setText("draft");
+    form.setBusy(busy);
+
+    // The file falls on the editor, which leaves it to the window.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    mime.setText(path);
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Text1->viewport(), &enter);
+    QCOMPARE(enter.isAccepted(), !busy);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Text1->viewport(), &drop);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(toolkit.requests().size(), int(answers.size()));
+    QCOMPARE(form.docPath, opened ? path : Form1::untitled);
+    const std::string before = changed ? "draft" : "";
+    QCOMPARE(form.Text1->text(), opened ? awkwardBytes().toStdString() : before);
+    QCOMPARE(form.docChanged, !opened && changed);
 }
 
 QTEST_MAIN(Form1Test)

@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 #include <string>
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void finds_data();
     void finds();
     void hugeSingleLine();
+    void droppedTextIsPasted_data();
+    void droppedTextIsPasted();
 
 private:
     TextEditor* editor = nullptr;
@@ -366,6 +370,43 @@ void TextEditorInputTest::hugeSingleLine()
     QCOMPARE(editor->cursorPosition(), std::size_t(0));
     QVERIFY(editor->find("yz", true, true));
     QCOMPARE(editor->anchorPosition(), size - 3);
+}
+
+void TextEditorInputTest::droppedTextIsPasted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<std::string>("result");
+    QTest::newRow("text, line breaks as CR LF")
+        << QStringLiteral("x\ny") << false << false << std::string("x\r\nyab");
+    QTest::newRow("outside the code page")
+        << QStringLiteral("\u65e5") << false << false << std::string("?ab");
+    QTest::newRow("a file is the window's")
+        << QStringLiteral("/tmp/f.txt") << true << false << std::string("ab");
+    QTest::newRow("read-only") << QStringLiteral("x") << false << true << std::string("ab");
+}
+
+void TextEditorInputTest::droppedTextIsPasted()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, withFile);
+    QFETCH(bool, readOnly);
+    QFETCH(std::string, result);
+    editor->setText("ab");
+    editor->setCursorPosition(2);
+    editor->setReadOnly(readOnly);
+    QMimeData mime;
+    mime.setText(text);
+    if (withFile)
+        mime.setUrls({QUrl::fromLocalFile(text)});
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->viewport(), &enter);
+    QCOMPARE(enter.isAccepted(), result != "ab");
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->viewport(), &drop);
+    QCOMPARE(editor->text(), result);
+    QCOMPARE(drop.isAccepted(), result != "ab");
 }
 
 QTEST_MAIN(TextEditorInputTest)

@@ -1,0 +1,108 @@
+#include "CommandLine.h"
+
+#include "FileCommands.h"
+#include "Form1.h"
+#include "Toolkit.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace kelvane {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CommandLine", text);
+}
+
+void print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// The parser has no option that takes a value, so every argument that is not an option is a
+// file: one given after "--", or one that does not start with "-" (a lone "-" included).
+QList<QByteArray> fileArguments(int argc, char** argv)
+{
+    QList<QByteArray> files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!optionsEnded && std::strcmp(arg, "--") == 0)
+            optionsEnded = true;
+        else if (optionsEnded || arg[0] != '-' || arg[1] == '\0')
+            files.append(QByteArray(arg));
+    }
+    return files;
+}
+
+} // namespace
+
+bool onlyPrints(int argc, char** argv)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
+CommandLine parseCommandLine(int argc, char** argv)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        tr("A text editor that encrypts its document with a password."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), tr("The text file to open."),
+                                 QStringLiteral("[FILE]"));
+
+    const QString program = QStringLiteral("kelvane");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (!parser.parse(arguments)) {
+        print(stderr, program + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n'));
+        return {std::nullopt, 2};
+    }
+    if (parser.isSet(help)) {
+        print(stdout, parser.helpText());
+        return {std::nullopt, 0};
+    }
+    if (parser.isSet(version)) {
+        print(stdout, program + QLatin1Char(' ') + QCoreApplication::applicationVersion() +
+                          QLatin1Char('\n'));
+        return {std::nullopt, 0};
+    }
+    const QList<QByteArray> files = fileArguments(argc, argv);
+    if (files.size() > 1) {
+        print(stderr, program + QStringLiteral(": ") + tr("only one file can be opened") +
+                          QLatin1Char('\n'));
+        return {std::nullopt, 2};
+    }
+    if (files.isEmpty())
+        return {};
+    return {files.first(), std::nullopt};
+}
+
+void openFromCommandLine(Form1& form, const QByteArray& name)
+{
+    const QString path = QFile::decodeName(name);
+    if (QFile::encodeName(path) != name) {
+        Toolkit::instance().message(
+            &form, {tr("The file %1 could not be read:\r\nIts name is not valid UTF-8.").arg(path),
+                    FileCommands::title, Toolkit::Buttons::Ok, Toolkit::Button::Ok});
+        return;
+    }
+    form.fileCommands().openPath(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace kelvane

@@ -1,0 +1,157 @@
+// The program's command line: what it makes of its arguments, --help and --version without a
+// display, and the file it names opened as Open opens one.
+
+#include "CommandLine.h"
+#include "Form1.h"
+#include "ScriptedToolkit.h"
+#include "TextEditor.h"
+#include "WindowFixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+Q_DECLARE_METATYPE(std::optional<int>)
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsTheArguments_data();
+    void readsTheArguments();
+    void printsWithoutADisplay_data();
+    void printsWithoutADisplay();
+    void opensTheNamedFile_data();
+    void opensTheNamedFile();
+};
+
+void CommandLineTest::readsTheArguments_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<std::optional<QByteArray>>("file");
+    QTest::addColumn<std::optional<int>>("exitCode");
+    using Args = QList<QByteArray>;
+    const std::optional<QByteArray> none;
+    const std::optional<int> goesOn;
+    QTest::newRow("nothing") << Args{} << none << goesOn;
+    QTest::newRow("one file") << Args{"a.txt"} << std::optional<QByteArray>("a.txt") << goesOn;
+    QTest::newRow("bytes that are not UTF-8")
+        << Args{"\xff\xfe.txt"} << std::optional<QByteArray>("\xff\xfe.txt") << goesOn;
+    QTest::newRow("a lone dash is a file") << Args{"-"} << std::optional<QByteArray>("-") << goesOn;
+    QTest::newRow("a dash name after --")
+        << Args{"--", "-v"} << std::optional<QByteArray>("-v") << goesOn;
+    QTest::newRow("two files") << Args{"a.txt", "b.txt"} << none << std::optional<int>(2);
+    QTest::newRow("unknown option") << Args{"--bogus"} << none << std::optional<int>(2);
+    QTest::newRow("help") << Args{"--help", "a.txt"} << none << std::optional<int>(0);
+    QTest::newRow("version") << Args{"-v"} << none << std::optional<int>(0);
+}
+
+void CommandLineTest::readsTheArguments()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(std::optional<QByteArray>, file);
+    QFETCH(std::optional<int>, exitCode);
+    arguments.prepend("kelvane");
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    const CommandLine line = parseCommandLine(int(argv.size()), argv.data());
+    QCOMPARE(line.file, file);
+    QCOMPARE(line.exitCode, exitCode);
+    // Only these two need no display; "-v" after "--" is a file's name.
+    QCOMPARE(onlyPrints(int(argv.size()), argv.data()),
+             QByteArray(QTest::currentDataTag()) == "help" ||
+                 QByteArray(QTest::currentDataTag()) == "version");
+}
+
+void CommandLineTest::printsWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("--help") << QStringLiteral("--help")
+                            << QStringLiteral("Usage: \\S*kelvane "
+                                              "\\[options\\] \\[FILE\\]");
+    QTest::newRow("--version") << QStringLiteral("--version")
+                               << QStringLiteral("^kelvane 1\\.4\\.");
+}
+
+void CommandLineTest::printsWithoutADisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, output);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KELVANE_BINARY_DIR "/app/kelvane"), {option});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QString::fromLocal8Bit(program.readAllStandardOutput())
+                .contains(QRegularExpression(output)));
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+}
+
+void CommandLineTest::opensTheNamedFile_data()
+{
+    QTest::addColumn<QByteArray>("name"); // %d: the temporary folder
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("full path") << QByteArray("%d/a.txt") << true << QString();
+    QTest::newRow("relative to the current folder") << QByteArray("a.txt") << true << QString();
+    QTest::newRow("missing") << QByteArray("%d/none.txt") << false
+                             << QStringLiteral("The file %d/none.txt could not be "
+                                               "read:\r\nNo such file or directory");
+    QTest::newRow("a folder") << QByteArray("%d") << false
+                              << QStringLiteral(
+                                     "The file %d could not be read:\r\nfile to open is a "
+                                     "directory");
+    QTest::newRow("name not UTF-8")
+        << QByteArray("%d/\xff.txt") << false
+        << QStringLiteral("The file %d/\ufffd.txt could not be read:\r\nIts name is not valid "
+                          "UTF-8.");
+}
+
+void CommandLineTest::opensTheNamedFile()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, opened);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    writeBytes(folder + QStringLiteral("/a.txt"), awkwardBytes());
+    const QByteArray odd = QFile::encodeName(folder) + "/\xff.txt";
+    const int fd = ::open(odd.constData(), O_CREAT | O_WRONLY, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder);
+
+    ScriptedToolkit toolkit;
+    if (!opened)
+        toolkit.answer(Toolkit::Button::Ok);
+    Form1 form;
+    openFromCommandLine(form, name.replace("%d", QFile::encodeName(folder)));
+    QDir::setCurrent(previous);
+    ::unlink(odd.constData());
+
+    QCOMPARE(toolkit.messageTexts(),
+             message.isEmpty() ? QStringList()
+                               : QStringList{message.replace(QStringLiteral("%d"), folder)});
+    QCOMPARE(form.docPath, opened ? folder + QStringLiteral("/a.txt") : Form1::untitled);
+    QCOMPARE(form.windowTitle(),
+             opened ? QStringLiteral("a.txt - Kelvane 1.04") : Form1::untitledCaption);
+    QCOMPARE(QByteArray::fromStdString(form.Text1->text()), opened ? awkwardBytes() : QByteArray());
+    QCOMPARE(form.docChanged, false);
+}
+
+QTEST_MAIN(CommandLineTest)
+#include "CommandLineTest.moc"
