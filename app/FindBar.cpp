@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace kelvane {
 
@@ -37,6 +38,7 @@ FindBar::FindBar(QWidget* parent)
         const bool backward = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
         Q_EMIT findRequested(backward);
     });
+    findText->installEventFilter(this);
     hide();
 }
 
@@ -65,6 +67,28 @@ void FindBar::open()
     show();
     findText->setFocus(Qt::ShortcutFocusReason);
     findText->selectAll();
+}
+
+void FindBar::letShortcutsWin(const QList<QMenu*>& menus)
+{
+    shortcutMenus_ = menus;
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The line claims the keys it edits with before any shortcut sees them; a key that is an
+    // enabled menu item's shortcut is left to the menu.
+    if (watched == findText && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QMenu* menu : shortcutMenus_)
+            for (const QAction* action : menu->actions())
+                if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+                    event->ignore();
+                    return true;
+                }
+    }
+    return QToolBar::eventFilter(watched, event);
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event)

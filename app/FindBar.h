@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 
 namespace kelvane {
 
@@ -20,6 +21,9 @@ public:
     void setCaseSensitive(bool on);
     /// Shows the bar with its text selected and the focus in it.
     void open();
+    /// The shortcuts of these menus' items act while the text line has the focus, as they do
+    /// everywhere in the window, instead of the line's own keys for them (Ctrl+A, Ctrl+X, Ctrl+E).
+    void letShortcutsWin(const QList<QMenu*>& menus);
 
     QLineEdit* findText;
     QCheckBox* matchCase;
@@ -30,6 +34,10 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QMenu*> shortcutMenus_;
 };
 
 } // namespace kelvane

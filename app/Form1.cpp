@@ -5,6 +5,7 @@
 #include "aencrypt.h"
 #include "EditCommands.h"
 #include "FileCommands.h"
+#include "FindBar.h"
 #include "Layout.h"
 #include "lblEncDec.h"
 #include "MenuItem.h"
@@ -138,6 +139,19 @@ void Form1::createMenus()
                         QKeySequence(Qt::CTRL | Qt::Key_A));
     vweb = addMenuItem(mnuHelp, "vweb", QStringLiteral("&View Readme"), QKeySequence(Qt::Key_F1));
 
+    // Ctrl+S on a document without a file asks for a name, as Save As does; the Save item itself
+    // stays disabled until there is a file to save to.
+    saveUntitled = new QAction(this);
+    saveUntitled->setObjectName(QStringLiteral("saveUntitled"));
+    saveUntitled->setShortcut(saveFile->shortcut());
+    addAction(saveUntitled);
+    connect(saveFile, &QAction::enabledChanged, this, &Form1::updateSaveUntitled);
+    connect(saveUntitled, &QAction::triggered, files_, &FileCommands::saveas_Click);
+    updateSaveUntitled();
+
+    // In the find bar's line too, the File, Action and Help keys are the menus'.
+    edit_->findBar().letShortcutsWin({mnuFile, mnuAction, mnuHelp});
+
     connect(newFile, &QAction::triggered, files_, &FileCommands::newFile_Click);
     connect(openFile, &QAction::triggered, files_, &FileCommands::openFile_Click);
     connect(saveFile, &QAction::triggered, files_, &FileCommands::saveFile_Click);
@@ -192,6 +206,12 @@ void Form1::setBusy(bool busy)
         enabledBeforeBusy_.clear();
     }
     edit_->setBusy(busy);
+    updateSaveUntitled();
+}
+
+void Form1::updateSaveUntitled()
+{
+    saveUntitled->setEnabled(!busy_ && !saveFile->isEnabled());
 }
 
 bool Form1::QueryUnload()

@@ -57,6 +57,7 @@ public:
     QAction* openFile;
     QAction* saveFile;
     QAction* saveas;
+    QAction* saveUntitled; ///< Ctrl+S while Save is disabled: Save As
     QAction* exit;
     QMenu* mnuAction;
     QAction* mnuEncrypt;
@@ -91,6 +92,7 @@ protected:
 
 private:
     void createMenus();
+    void updateSaveUntitled();
     /// Sizes Text1 to the client area less 5 twips each way; leaves it alone while the client
     /// area is empty, as when the window is minimised.
     void fitEditor();

@@ -5,8 +5,8 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace kelvane {
@@ -56,9 +56,15 @@ void ActionDialog::setTabChain(const QList<QWidget*>& widgets)
 void ActionDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // No button is the default, but a focused button takes Enter as it takes Space.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button && button->isEnabled() && button->isVisible())
+            button->click();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
         event->accept();
         return;
     default:

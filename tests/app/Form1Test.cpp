@@ -30,7 +30,8 @@ private Q_SLOTS:
     void menuItems();
     void shortcutsComeBeforeTheEditor_data();
     void shortcutsComeBeforeTheEditor();
-    void disabledSaveIgnoresCtrlS();
+    void ctrlSSavesOrAsksForAName_data();
+    void ctrlSSavesOrAsksForAName();
     void editorFitsTheClientArea_data();
     void editorFitsTheClientArea();
     void emptyClientAreaLeavesTheEditorAlone();
@@ -136,17 +137,24 @@ void Form1Test::menuItems()
 void Form1Test::shortcutsComeBeforeTheEditor_data()
 {
     QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("inFindBar");     // pressed in the find bar's line, not the editor
     QTest::addColumn<QString>("modalTitle"); // the modal window the key opens, or none
     QTest::addColumn<bool>("windowCloses");
 
-    QTest::newRow("Ctrl+A opens the about box")
-        << int(Qt::Key_A) << QStringLiteral("About Kelvane") << false;
-    QTest::newRow("Ctrl+X is Exit, not Cut") << int(Qt::Key_X) << QString() << true;
+    const QString about = QStringLiteral("About Kelvane");
+    QTest::newRow("Ctrl+A opens the about box") << int(Qt::Key_A) << false << about << false;
+    QTest::newRow("Ctrl+X is Exit, not Cut") << int(Qt::Key_X) << false << QString() << true;
+    QTest::newRow("find bar: Ctrl+A opens the about box")
+        << int(Qt::Key_A) << true << about << false;
+    QTest::newRow("find bar: Ctrl+X is Exit") << int(Qt::Key_X) << true << QString() << true;
+    QTest::newRow("find bar: Ctrl+E is Encrypt")
+        << int(Qt::Key_E) << true << QStringLiteral("Kelvane - Advanced Encryption") << false;
 }
 
 void Form1Test::shortcutsComeBeforeTheEditor()
 {
     QFETCH(int, key);
+    QFETCH(bool, inFindBar);
     QFETCH(QString, modalTitle);
     QFETCH(bool, windowCloses);
 
@@ -155,26 +163,64 @@ void Form1Test::shortcutsComeBeforeTheEditor()
     showActive(form);
     QTest::keyClicks(form.Text1, QStringLiteral("typed"));
     form.Text1->selectAll();
+    QLineEdit* field = form.editCommands().findBar().findText;
+    QWidget* target = form.Text1;
+    if (inFindBar) {
+        form.editCommands().editFind->trigger();
+        QTest::keyClicks(field, QStringLiteral("needle"));
+        target = field;
+    }
     form.docChanged = false; // so that Exit has nothing to ask
     QString seenTitle;
     ModalWatcher watcher([&](QWidget* modal) { seenTitle = modal->windowTitle(); });
-    QTest::keyClick(form.Text1, Qt::Key(key), Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
 
     QCOMPARE(seenTitle, modalTitle);
     QCOMPARE(form.isVisible(), !windowCloses);
     QCOMPARE(form.Text1->text(), std::string("typed")); // nothing was cut or replaced
+    QCOMPARE(field->text(), inFindBar ? QStringLiteral("needle") : QString());
+    QCOMPARE(field->hasSelectedText(), false);
 }
 
-void Form1Test::disabledSaveIgnoresCtrlS()
+void Form1Test::ctrlSSavesOrAsksForAName_data()
 {
-    ScriptedToolkit toolkit; // fails the test if anything asks
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<int>("saveDialogs");
+    QTest::newRow("untitled: Save As") << false << 1;
+    QTest::newRow("a file: Save, no dialog") << true << 0;
+}
+
+void Form1Test::ctrlSSavesOrAsksForAName()
+{
+    QFETCH(bool, withFile);
+    QFETCH(int, saveDialogs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draft.txt"));
+    writeBytes(path, "old");
+    ScriptedToolkit toolkit;
     Form1 form;
     showActive(form);
+    if (withFile) {
+        toolkit.chooseFile(path);
+        form.openFile->trigger();
+        toolkit.clear();
+    } else {
+        toolkit.chooseFile(path);
+    }
     QTest::keyClicks(form.Text1, QStringLiteral("draft"));
     QTest::keyClick(form.Text1, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(toolkit.requests().size(), 0);
-    QCOMPARE(form.Text1->text(), std::string("draft"));
-    QCOMPARE(form.docChanged, true);
+    int asked = 0;
+    for (const ScriptedToolkit::Request& request : toolkit.requests())
+        asked += request.kind == ScriptedToolkit::Kind::SaveFile &&
+                 request.file.title == QStringLiteral("Save File As");
+    QCOMPARE(asked, saveDialogs);
+    QCOMPARE(readBytes(path), withFile ? QByteArray("draftold") : QByteArray("draft"));
+    QCOMPARE(form.docChanged, false);
+    QCOMPARE(form.docPath, path);
+
+    form.setBusy(true); // while a command runs, Ctrl+S does nothing
+    QTest::keyClick(form.Text1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(toolkit.requests().size(), saveDialogs);
 }
 
 void Form1Test::editorFitsTheClientArea_data()

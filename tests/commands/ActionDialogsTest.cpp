@@ -114,6 +114,8 @@ private Q_SLOTS:
     void controlsFitTheirDialog();
     void keysDoNothing_data() { addDialogRows(); }
     void keysDoNothing();
+    void enterPressesAFocusedButton_data();
+    void enterPressesAFocusedButton();
     void lifecycle_data() { addDialogRows(); }
     void lifecycle();
     void passwordBox();
@@ -254,6 +256,50 @@ void ActionDialogsTest::keysDoNothing()
     QVERIFY(toolkit.requests().isEmpty());
     QCOMPARE(surface.document(), std::string("some text"));
     QVERIFY(surface.busyCalls.isEmpty());
+}
+
+void ActionDialogsTest::enterPressesAFocusedButton_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("button");
+    for (const char* kind : {"aencrypt", "adecrypt", "scramble"})
+        for (const char* button : {"Command1", "Command2"})
+            QTest::addRow("%s %s", kind, button)
+                << QString::fromLatin1(kind) << QString::fromLatin1(button);
+}
+
+// Enter on a focused button does what Space does there: the command runs, or Cancel hides.
+void ActionDialogsTest::enterPressesAFocusedButton()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, button);
+    struct Outcome {
+        bool visible = true;
+        bool changed = false;
+        QStringList messages;
+    };
+    const auto press = [&](Qt::Key key) {
+        ScriptedToolkit toolkit;
+        toolkit.answer(Toolkit::Button::Ok); // a decryption of plain text is refused
+        TestSurface surface;
+        surface.setDocument("some text");
+        std::unique_ptr<ActionDialog> dialog(makeDialog(kind, surface));
+        for (PasswordBox* box : dialog->findChildren<PasswordBox*>())
+            box->setText(QStringLiteral("secret"));
+        dialog->show();
+        auto* target = dialog->findChild<QPushButton*>(button);
+        target->setFocus();
+        QTest::keyClick(target, key);
+        return Outcome{dialog->isVisible(), surface.document() != "some text",
+                       toolkit.messageTexts()};
+    };
+    const Outcome space = press(Qt::Key_Space);
+    const Outcome enter = press(Qt::Key_Return);
+    QVERIFY(!space.visible || space.changed || !space.messages.isEmpty()); // Space did something
+    QCOMPARE(enter.visible, space.visible);
+    QCOMPARE(enter.changed, space.changed);
+    QCOMPARE(enter.messages, space.messages);
+    QCOMPARE(press(Qt::Key_Enter).visible, space.visible);
 }
 
 // As the main window uses the dialogs: exec() until a button hides it (the values stay for the
