@@ -1,0 +1,420 @@
+#include "FileSaver.h"
+
+#include "PathKind.h"
+#include "Temporaries.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+int closeKeepingErrno(int& fd)
+{
+    if (fd >= 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+    }
+    fd = -1;
+    return -1;
+}
+
+mode_t currentUmask()
+{
+    // Read without changing it where /proc tells; umask() itself can only be read by setting.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// Copies `size` bytes from `from` at offset 0 to `to` at offset 0, in the kernel where it can.
+int copyContent(int from, int to, std::uint64_t size)
+{
+    loff_t in = 0;
+    loff_t out = 0;
+    bool kernel = true;
+    std::vector<char> buffer;
+    while (std::uint64_t(in) < size) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(size - in, 1u << 30));
+        if (kernel) {
+            const ssize_t n = ::copy_file_range(from, &in, to, &out, want, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+                errno != EBADF)
+                return errno;
+            kernel = false;
+            buffer.resize(std::size_t(1) << 20);
+        }
+        const ssize_t n = ::pread(from, buffer.data(), std::min(want, buffer.size()), off_t(in));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(to, buffer.data() + done, std::size_t(n - done), off_t(out));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return w < 0 ? errno : EIO;
+            done += w;
+            out += w;
+        }
+        in += n;
+    }
+    return 0;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string defaultCacheFolder()
+{
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg == '/')
+        return std::string(xdg) + "/kelvane";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.cache/kelvane";
+    return {};
+}
+
+// A prefix for backup names that tells which file they belong to, kept short.
+std::string backupPrefix(const std::string& base)
+{
+    return "." + base.substr(0, 100);
+}
+
+} // namespace
+
+FileSaver::FileSaver() : FileSaver(Options{}) {}
+
+FileSaver::FileSaver(Options options) : options_(std::move(options)) {}
+
+FileSaver::~FileSaver()
+{
+    if (!committed_) {
+        if (method_ == Method::Replace)
+            removeTemporary();
+        else if (method_ == Method::InPlace)
+            restore();
+    }
+    closeAll();
+}
+
+bool FileSaver::fail(int error)
+{
+    if (error_ == 0)
+        error_ = error != 0 ? error : EIO;
+    return false;
+}
+
+void FileSaver::closeAll()
+{
+    for (int* fd : {&fd_, &oldFd_, &backupFd_, &backupDirFd_, &dirFd_})
+        closeKeepingErrno(*fd);
+}
+
+bool FileSaver::open(const std::string& requested)
+{
+    if (method_ != Method::None || error_ != 0)
+        return fail(EINVAL);
+    // Saving through a symbolic link writes the file it points to and keeps the link.
+    std::string path = requested;
+    if (char* real = ::realpath(requested.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    const std::size_t slash = path.rfind('/');
+    base_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base_.empty() || base_ == "." || base_ == "..")
+        return fail(EISDIR);
+    dirFd_ = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0)
+        return fail(errno);
+
+    if (::fstatat(dirFd_, base_.c_str(), &old_, 0) == 0)
+        existed_ = true;
+    else if (errno != ENOENT)
+        return fail(errno);
+    if (existed_ && S_ISDIR(old_.st_mode))
+        return fail(EISDIR);
+    if (existed_ && !S_ISREG(old_.st_mode))
+        return fail(EEXIST);
+
+    if (existed_) {
+        oldFd_ = ::openat(dirFd_, base_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        oldError_ = oldFd_ < 0 ? errno : 0;
+        const bool folderWritable = ::faccessat(dirFd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
+        const bool replaceable = old_.st_nlink == 1 && old_.st_uid == ::geteuid() && folderWritable;
+        if (replaceable && prepareReplace())
+            return true;
+        error_ = 0;
+        return prepareInPlace();
+    }
+    return prepareReplace();
+}
+
+bool FileSaver::prepareReplace()
+{
+    sweepStaleTemporaries(dirFd_);
+    int fd = -1;
+    if (options_.unnamedTemporaries)
+        fd = ::openat(dirFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::flock(fd, LOCK_EX);
+    } else if (!options_.unnamedTemporaries || errno == EOPNOTSUPP || errno == EISDIR ||
+               errno == EINVAL || errno == ENOENT) {
+        fd = createNamedTemporary(dirFd_, "", saveTemporary, tempName_);
+        if (fd < 0)
+            return fail(errno);
+        tempSlot_ = rememberTemporary(dirFd_, tempName_);
+    } else {
+        return fail(errno);
+    }
+    fd_ = fd;
+    method_ = Method::Replace;
+    if (existed_ && !copyAttributes(fd_)) {
+        removeTemporary();
+        closeKeepingErrno(fd_);
+        method_ = Method::None;
+        return false;
+    }
+    return true;
+}
+
+// Gives the temporary the old file's group and extended attributes; false when any of them
+// cannot be given (the save then goes in place, which keeps them all).
+bool FileSaver::copyAttributes(int fd)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return fail(errno);
+    if (now.st_gid != old_.st_gid && ::fchown(fd, uid_t(-1), old_.st_gid) != 0)
+        return fail(errno);
+    if (oldFd_ < 0)
+        return fail(oldError_);
+    std::vector<char> names(4096);
+    ssize_t length;
+    while ((length = ::flistxattr(oldFd_, names.data(), names.size())) < 0 && errno == ERANGE)
+        names.resize(names.size() * 4);
+    if (length < 0)
+        return errno == ENOTSUP ? true : fail(errno);
+    std::vector<char> value(4096);
+    for (const char* name = names.data(); name < names.data() + length;
+         name += std::strlen(name) + 1) {
+        ssize_t size;
+        while ((size = ::fgetxattr(oldFd_, name, value.data(), value.size())) < 0 &&
+               errno == ERANGE)
+            value.resize(value.size() * 4);
+        if (size < 0)
+            return fail(errno);
+        if (::fsetxattr(fd, name, value.data(), std::size_t(size), 0) != 0)
+            return fail(errno);
+    }
+    return true;
+}
+
+bool FileSaver::prepareInPlace()
+{
+    if (oldFd_ < 0)
+        return fail(oldError_);
+    fd_ = ::openat(dirFd_, base_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0)
+        return fail(errno);
+    if (!makeBackup()) {
+        closeKeepingErrno(fd_);
+        return false;
+    }
+    method_ = Method::InPlace;
+    return true;
+}
+
+bool FileSaver::makeBackup()
+{
+    const auto tryFolder = [this](int dirFd) {
+        std::string name;
+        const int fd = createNamedTemporary(dirFd, backupPrefix(base_), backupTemporary, name);
+        if (fd < 0)
+            return errno;
+        int error = copyContent(oldFd_, fd, std::uint64_t(old_.st_size));
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        if (error != 0) {
+            ::unlinkat(dirFd, name.c_str(), 0);
+            ::close(fd);
+            return error;
+        }
+        backupFd_ = fd;
+        backupName_ = name;
+        return 0;
+    };
+    const int besideError = tryFolder(dirFd_);
+    if (besideError == 0) {
+        backupDirFd_ = ::dup(dirFd_);
+        return backupDirFd_ >= 0 || fail(errno);
+    }
+    std::string cache = options_.cacheFolder.empty() ? defaultCacheFolder() : options_.cacheFolder;
+    if (cache.empty())
+        return fail(besideError);
+    ::mkdir(folderOf(cache).c_str(), 0700);
+    ::mkdir(cache.c_str(), 0700);
+    const int cacheFd = ::open(cache.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (cacheFd < 0)
+        return fail(besideError);
+    const int cacheError = tryFolder(cacheFd);
+    if (cacheError != 0) {
+        ::close(cacheFd);
+        return fail(besideError == EACCES || besideError == EPERM || besideError == EROFS
+                        ? cacheError
+                        : besideError);
+    }
+    backupDirFd_ = cacheFd;
+    backupDir_ = cache;
+    return true;
+}
+
+bool FileSaver::write(std::string_view bytes)
+{
+    if (method_ == Method::None || error_ != 0 || committed_)
+        return fail(EBADF);
+    const int error = writeAll(fd_, bytes.data(), bytes.size());
+    if (error != 0)
+        return undo(error);
+    written_ += bytes.size();
+    return true;
+}
+
+bool FileSaver::commit()
+{
+    if (method_ == Method::None || error_ != 0 || committed_)
+        return fail(EBADF);
+    if (method_ == Method::Replace) {
+        const mode_t mode = existed_ ? (old_.st_mode & 07777) : (0666 & ~currentUmask());
+        struct stat now {};
+        if (::fsync(fd_) != 0 || ::fchmod(fd_, mode) != 0 || ::fstat(fd_, &now) != 0)
+            return undo(errno);
+        if ((now.st_mode & 07777) != mode)
+            return undo(EPERM);
+        if (tempName_.empty()) {
+            // An unnamed temporary gets a name of the pattern just before the rename.
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+            for (int attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
+                const std::string name = temporaryName("", saveTemporary);
+                if (::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) ==
+                        0 ||
+                    (errno != EEXIST &&
+                     ::linkat(fd_, "", dirFd_, name.c_str(), AT_EMPTY_PATH) == 0)) {
+                    tempName_ = name;
+                    tempSlot_ = rememberTemporary(dirFd_, tempName_);
+                } else if (errno != EEXIST) {
+                    return undo(errno);
+                }
+            }
+            if (tempName_.empty())
+                return undo(EEXIST);
+        }
+        if (::renameat(dirFd_, tempName_.c_str(), dirFd_, base_.c_str()) != 0)
+            return undo(errno);
+        forgetTemporary(tempSlot_);
+        tempSlot_ = -1;
+        tempName_.clear();
+        committed_ = true;
+        ::fsync(dirFd_);        // the rename itself reaches the disk; some file systems refuse this
+        closeKeepingErrno(fd_); // flushed already: closing reports nothing new
+        return true;
+    }
+
+    if (written_ < std::uint64_t(old_.st_size) && ::ftruncate(fd_, off_t(written_)) != 0)
+        return undo(errno);
+    if (::fsync(fd_) != 0)
+        return undo(errno);
+    // Writing by another user than the owner makes the kernel drop set-id bits; the owner
+    // can give them back.
+    struct stat now {};
+    if (::fstat(fd_, &now) == 0 && (now.st_mode & 07777) != (old_.st_mode & 07777))
+        ::fchmod(fd_, old_.st_mode & 07777);
+    committed_ = true;
+    ::unlinkat(backupDirFd_, backupName_.c_str(), 0);
+    backupName_.clear();
+    closeKeepingErrno(fd_);
+    return true;
+}
+
+bool FileSaver::undo(int error)
+{
+    fail(error);
+    if (method_ == Method::Replace)
+        removeTemporary();
+    else if (method_ == Method::InPlace)
+        restore();
+    return false;
+}
+
+void FileSaver::removeTemporary()
+{
+    if (!tempName_.empty())
+        ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    forgetTemporary(tempSlot_);
+    tempSlot_ = -1;
+    tempName_.clear();
+}
+
+bool FileSaver::restore()
+{
+    if (backupName_.empty())
+        return true;
+    int error = 0;
+    if (written_ > 0 || error_ != 0) {
+        error = copyContent(backupFd_, fd_, std::uint64_t(old_.st_size));
+        if (error == 0 && ::ftruncate(fd_, old_.st_size) != 0)
+            error = errno;
+        if (error == 0 && ::fsync(fd_) != 0)
+            error = errno;
+    }
+    if (error == 0) {
+        ::unlinkat(backupDirFd_, backupName_.c_str(), 0);
+    } else {
+        keptBackup_ = (backupDir_.empty() ? std::string() : backupDir_ + "/") + backupName_;
+        if (backupDir_.empty()) {
+            char buf[PATH_MAX];
+            const std::string self = "/proc/self/fd/" + std::to_string(backupDirFd_);
+            const ssize_t n = ::readlink(self.c_str(), buf, sizeof buf - 1);
+            if (n > 0)
+                keptBackup_ = std::string(buf, std::size_t(n)) + "/" + backupName_;
+        }
+    }
+    backupName_.clear();
+    return error == 0;
+}
+
+} // namespace kelvane

@@ -1,0 +1,99 @@
+#pragma once
+// Saving a whole file so that it stays what it was: its owner, group, permission bits (set-id
+// bits included), extended attributes (ACLs included) and hard links.
+//
+// Two ways, chosen by open():
+// - Replace: the new content goes to a temporary file in the same folder (unnamed where the
+//   file system offers O_TMPFILE, else named, mode 0600), which gets the old file's group,
+//   extended attributes and mode and is then renamed over it. Used for a new file, and for an
+//   existing one when the temporary can keep all of the above: the file has one link, belongs
+//   to the user, the folder is writable and the group and attributes could be given.
+// - InPlace: otherwise. The old content is first copied aside (a backup beside the file, or in
+//   the user's cache folder when that fails), mode 0600; the file is then overwritten from its
+//   start, cut to the new length and flushed, and the backup removed. On any failure before
+//   commit() returns, and when the saver is destroyed without commit(), the old content is
+//   written back; a backup that could not be written back is kept and named by backupPath().
+//
+// No temporary file is left behind on any failure path; named temporaries are removed on
+// SIGINT, SIGTERM and SIGHUP where handleTemporariesOnSignals() was called, and a stale one of
+// a killed save is removed by the next save in its folder. Qt-free.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace kelvane {
+
+class FileSaver {
+public:
+    enum class Method { None, Replace, InPlace };
+
+    struct Options {
+        /// Whether an unnamed temporary (O_TMPFILE) may be tried first.
+        bool unnamedTemporaries = true;
+        /// Where a backup goes when the file's folder takes none; empty: $XDG_CACHE_HOME or
+        /// ~/.cache, then "kelvane".
+        std::string cacheFolder;
+    };
+
+    FileSaver();
+    explicit FileSaver(Options options);
+    ~FileSaver();
+    FileSaver(const FileSaver&) = delete;
+    FileSaver& operator=(const FileSaver&) = delete;
+
+    /// Prepares to replace the regular file at `path` (links followed) or to create it.
+    /// False, with error(), when that cannot be done: a missing folder (ENOENT), a folder at
+    /// `path` (EISDIR), anything else that is not a regular file (EEXIST), a file that cannot
+    /// be written or read for its backup (EACCES), no room for the temporary or the backup.
+    bool open(const std::string& path);
+    /// Appends `bytes`. False, with error(), when writing failed (ENOSPC, EFBIG, EIO, ...);
+    /// the file then gets its old content back when the saver is destroyed.
+    bool write(std::string_view bytes);
+    /// Makes the new content the file's: flushes it to the disk and renames it into place, or
+    /// cuts the overwritten file to its length and removes the backup. False, with error(),
+    /// when any step failed; the old file is then as it was.
+    bool commit();
+
+    Method method() const { return method_; }
+    /// The errno of the step that failed, 0 while none did.
+    int error() const { return error_; }
+    /// Non-empty after a failure whose old content could not be written back: where it is.
+    const std::string& backupPath() const { return keptBackup_; }
+    /// Bytes written so far.
+    std::uint64_t written() const { return written_; }
+
+private:
+    bool fail(int error);
+    bool undo(int error); // fail() and put the old file back at once
+    bool prepareReplace();
+    bool prepareInPlace();
+    bool copyAttributes(int fd);
+    bool makeBackup();
+    bool restore();
+    void removeTemporary();
+    void closeAll();
+
+    Options options_;
+    Method method_ = Method::None;
+    int error_ = 0;
+    bool committed_ = false;
+    bool existed_ = false;
+    struct stat old_ {};
+    std::string base_;
+    int dirFd_ = -1;
+    int fd_ = -1;    // the temporary (Replace) or the file itself (InPlace)
+    int oldFd_ = -1; // the old file, read-only
+    int oldError_ = 0;
+    std::string tempName_;
+    int tempSlot_ = -1;
+    int backupDirFd_ = -1;
+    int backupFd_ = -1;
+    std::string backupName_;
+    std::string backupDir_;
+    std::string keptBackup_;
+    std::uint64_t written_ = 0;
+};
+
+} // namespace kelvane

@@ -1,0 +1,173 @@
+#include "Temporaries.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvane {
+namespace {
+
+constexpr std::size_t randomPart = 6;
+
+std::string randomCharacters()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    std::string s(randomPart, 'x');
+    for (char& c : s)
+        c = alphabet[pick(engine)];
+    return s;
+}
+
+std::string marker(const char* purpose)
+{
+    return std::string(".kelvane-") + purpose + '-';
+}
+
+// The registry the signal handler reads: fixed slots, no allocation, no locks.
+constexpr int slots = 8;
+struct Slot {
+    std::atomic<int> state{0}; // 0 free, 1 being filled, 2 armed
+    int dirFd = -1;
+    char name[256] = {};
+};
+Slot registry[slots];
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous[std::size(handledSignals)];
+
+void removeAndEnd(int signal)
+{
+    for (Slot& slot : registry)
+        if (slot.state.load() == 2)
+            ::unlinkat(slot.dirFd, slot.name, 0);
+    for (std::size_t i = 0; i < std::size(handledSignals); ++i) {
+        if (handledSignals[i] != signal)
+            continue;
+        const struct sigaction& before = previous[i];
+        if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler != SIG_DFL &&
+            before.sa_handler != SIG_IGN) {
+            before.sa_handler(signal);
+            return;
+        }
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+} // namespace
+
+std::string temporaryName(const std::string& prefix, const char* purpose)
+{
+    return prefix + marker(purpose) + randomCharacters();
+}
+
+int createNamedTemporary(int dirFd, const std::string& prefix, const char* purpose,
+                         std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryName(prefix, purpose);
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        // A sweep in another process may have taken the new file for a stale one before the
+        // lock was held; then it is gone, and another name is tried.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool isTemporaryName(const std::string& name, const char* purpose)
+{
+    const std::string m = marker(purpose);
+    const std::size_t at = name.rfind(m);
+    return at != std::string::npos && name.size() == at + m.size() + randomPart;
+}
+
+void sweepStaleTemporaries(int dirFd)
+{
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    const uid_t me = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name, saveTemporary))
+            continue;
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == me &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+int rememberTemporary(int dirFd, const std::string& name)
+{
+    if (name.size() >= sizeof(Slot::name))
+        return -1;
+    for (int i = 0; i < slots; ++i) {
+        int expected = 0;
+        if (!registry[i].state.compare_exchange_strong(expected, 1))
+            continue;
+        registry[i].dirFd = dirFd;
+        std::memcpy(registry[i].name, name.c_str(), name.size() + 1);
+        registry[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void forgetTemporary(int slot)
+{
+    if (slot >= 0 && slot < slots)
+        registry[slot].state.store(0);
+}
+
+void handleTemporariesOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = removeAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int s : handledSignals)
+        sigaddset(&action.sa_mask, s);
+    for (std::size_t i = 0; i < std::size(handledSignals); ++i) {
+        struct sigaction before {};
+        sigaction(handledSignals[i], nullptr, &before);
+        if (before.sa_handler == removeAndEnd)
+            continue; // already installed
+        if (before.sa_handler == SIG_IGN && !(before.sa_flags & SA_SIGINFO))
+            continue; // a run started to ignore the signal keeps ignoring it
+        previous[i] = before;
+        sigaction(handledSignals[i], &action, nullptr);
+    }
+}
+
+} // namespace kelvane

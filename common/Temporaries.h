@@ -1,0 +1,46 @@
+#pragma once
+// Named temporary files of the program's own, and what removes them when a run is stopped.
+//
+// A temporary is created in a folder with mode 0600 under a name of one pattern (".kelvane-"
+// then a purpose and six random characters) and held with an exclusive flock() for as long as
+// its writer lives. A temporary of that pattern whose lock nobody holds was left by a writer
+// that died (SIGKILL, a power cut): sweepStaleTemporaries() removes those of the user's own,
+// and nothing else. The signal registry removes the named temporaries of a run that ends by
+// SIGINT, SIGTERM or SIGHUP. Qt-free.
+
+#include <string>
+
+namespace kelvane {
+
+/// The purposes, as they appear in the names.
+inline constexpr const char* saveTemporary = "save";     ///< new content on its way
+inline constexpr const char* backupTemporary = "backup"; ///< old content kept during a save
+
+/// A fresh name "<prefix>.kelvane-<purpose>-XXXXXX" (six random characters).
+std::string temporaryName(const std::string& prefix, const char* purpose);
+
+/// Creates "<prefix>.kelvane-<purpose>-XXXXXX" in the folder `dirFd` (O_EXCL, mode 0600,
+/// read and write), locked; `name` receives its name. Returns the descriptor, or -1 with
+/// errno set.
+int createNamedTemporary(int dirFd, const std::string& prefix, const char* purpose,
+                         std::string& name);
+
+/// Whether `name` has the pattern of a temporary of `purpose` (with any prefix).
+bool isTemporaryName(const std::string& name, const char* purpose);
+
+/// Removes, in the folder `dirFd`, the save temporaries that belong to the user and that no
+/// live writer holds. Failures are ignored: sweeping is a courtesy.
+void sweepStaleTemporaries(int dirFd);
+
+/// Remembers that the temporary `name` in `dirFd` is to be removed if the process is ended by
+/// SIGINT, SIGTERM or SIGHUP, once handleTemporariesOnSignals() has been called. Returns a
+/// slot for forgetTemporary(), or -1 when every slot is taken.
+int rememberTemporary(int dirFd, const std::string& name);
+void forgetTemporary(int slot);
+
+/// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the remembered temporaries and
+/// then end the process by the same signal. A handler that was installed before is called
+/// after the removal instead. Call once, early.
+void handleTemporariesOnSignals();
+
+} // namespace kelvane
