@@ -1,16 +1,12 @@
 #include "FileCommands.h"
 
+#include "DocumentFile.h"
 #include "Form1.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <algorithm>
-
-#include <sys/stat.h>
+#include <QStatusBar>
 
 namespace kelvane {
 
@@ -24,27 +20,6 @@ QString bareName(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
-
-// What is at `path` now, following links. A document is read only from a regular file (a pipe
-// would block the window, a device may never end) and saved by replacing a regular file; a
-// device is written into, never replaced by a file.
-enum class Kind { Missing, Regular, Folder, Device, Other };
-
-Kind kindOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return Kind::Missing;
-    if (S_ISREG(st.st_mode))
-        return Kind::Regular;
-    if (S_ISDIR(st.st_mode))
-        return Kind::Folder;
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return Kind::Device;
-    return Kind::Other;
-}
-
-const QString notRegular = QStringLiteral("It is not a regular file.");
 
 } // namespace
 
@@ -163,54 +138,29 @@ void FileCommands::exit_Click()
 
 bool FileCommands::readFile(const QString& path, std::string& content) const
 {
-    const Kind kind = kindOf(path);
-    if (kind == Kind::Device || kind == Kind::Other) {
-        say(QStringLiteral("The file %1 could not be read:\r\n%2").arg(path, notRegular));
+    const auto failed = [&](const QString& reason) {
+        say(QStringLiteral("The file %1 could not be read:\r\n%2").arg(path, reason));
         return false;
-    }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        // Read straight into the string the editor will own: one copy of the document, not two.
-        content.resize(std::size_t(std::max<qint64>(0, file.size())));
-        qint64 done = 0;
-        qint64 n = 0;
-        while (done < qint64(content.size()) &&
-               (n = file.read(content.data() + done, qint64(content.size()) - done)) > 0)
-            done += n;
-        content.resize(std::size_t(done));
-        // Whatever the size did not announce (a pipe, a file that grew) follows in pieces.
-        char piece[65536];
-        while (n >= 0 && (n = file.read(piece, sizeof piece)) > 0)
-            content.append(piece, std::size_t(n));
-        if (n == 0)
-            return true;
-    }
-    say(QStringLiteral("The file %1 could not be read:\r\n%2").arg(path, file.errorString()));
-    return false;
+    };
+    if (const QString refusal = DocumentFile::inexactName(path); !refusal.isEmpty())
+        return failed(refusal);
+    const DocumentFile::Outcome outcome = DocumentFile::read(form_, path, content);
+    if (!outcome.ok)
+        return failed(outcome.failure);
+    form_.statusBar()->showMessage(outcome.notice);
+    return true;
 }
 
 bool FileCommands::writeFile(const QString& path) const
 {
-    const std::string_view text = form_.Text1->textView();
     const auto failed = [&](const QString& reason) {
         say(QStringLiteral("The file %1 could not be saved:\r\n%2").arg(path, reason));
         return false;
     };
-    const Kind kind = kindOf(path);
-    if (kind == Kind::Other)
-        return failed(notRegular);
-    if (kind == Kind::Device) {
-        QFile device(path);
-        if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-            device.write(text.data(), qint64(text.size())) == qint64(text.size()))
-            return true;
-        return failed(device.errorString());
-    }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit())
-        return true;
-    return failed(file.errorString());
+    if (const QString refusal = DocumentFile::inexactName(path); !refusal.isEmpty())
+        return failed(refusal);
+    const DocumentFile::Outcome outcome = DocumentFile::save(form_, path, form_.Text1->textView());
+    return outcome.ok || failed(outcome.failure);
 }
 
 } // namespace kelvane

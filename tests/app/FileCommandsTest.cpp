@@ -244,8 +244,7 @@ void FileCommandsTest::openFile_data()
         << strings({"The file %d/missing.txt could not be read:\r\nNo such file or directory"});
     QTest::newRow("folder: reason given")
         << int(UntitledChanged) << strings({"No", "file:docs", "Ok"}) << QString()
-        << strings({UNTITLED_PROMPT,
-                    "The file %d/docs could not be read:\r\nfile to open is a directory"});
+        << strings({UNTITLED_PROMPT, "The file %d/docs could not be read:\r\nIs a directory"});
 }
 
 void FileCommandsTest::openFile()

@@ -1,0 +1,42 @@
+#pragma once
+// Reading and writing the document's file for the window's file commands: the file read up
+// to its size at opening, straight into the string the editor keeps; saved so that it stays
+// what it was (see FileSaver); a device written into, anything else that is not a regular file
+// refused; names that the window cannot show exactly refused. While a large file is read or
+// written the window stays responsive (busy, its events let through every 50 ms or so) and
+// the progress window shows once the work has taken half a second.
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+class DocumentSurface;
+
+class DocumentFile {
+    Q_DECLARE_TR_FUNCTIONS(DocumentFile)
+public:
+    struct Outcome {
+        bool ok = false;
+        QString failure; ///< the reason, for the caller's message, when !ok
+        QString notice;  ///< for the status line after a success, else empty
+    };
+
+    /// Reads the file at `path` into `content`.
+    static Outcome read(DocumentSurface& surface, const QString& path, std::string& content);
+    /// Writes `text` as the whole content of the file at `path`.
+    static Outcome save(DocumentSurface& surface, const QString& path, std::string_view text);
+
+    /// The refusal for a name that does not stand for exactly one file: the window shows a
+    /// name that is not UTF-8 with U+FFFD in place of its bad bytes and would give back
+    /// another file's name. Empty when the name is exact.
+    static QString inexactName(const QString& path);
+
+    /// The system's wording of `error`.
+    static QString reason(int error);
+};
+
+} // namespace kelvane
