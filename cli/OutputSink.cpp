@@ -1,15 +1,15 @@
 #include "OutputSink.h"
 
 #include "CliError.h"
+#include "FileSaver.h"
+#include "PathKind.h"
+#include "Temporaries.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvane::cli {
@@ -34,11 +34,12 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
         return;
     }
     name_ = u"'%1'"_s.arg(path);
-    struct stat st {};
-    const QByteArray encoded = QFile::encodeName(path);
-    if (::stat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        // A device or pipe: renaming a file over it would destroy the node, so write into it.
-        ownedStream_.fd = ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
+    const std::string encoded = QFile::encodeName(path).toStdString();
+    const PathKind kind = pathKind(encoded);
+    if (kind == PathKind::Device || kind == PathKind::Pipe || kind == PathKind::Socket ||
+        kind == PathKind::Other) {
+        // Renaming a file over a device or pipe would destroy the node, so write into it.
+        ownedStream_.fd = openForWritingInto(encoded);
         if (ownedStream_.fd < 0)
             fail(ExitInputOutput, u"cannot open %1: %2"_s.arg(name_, systemReason(errno)));
         stream_ = ownedStream_.fd;
@@ -47,12 +48,14 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
     const QFileInfo info(path);
     if ((info.exists() || info.isSymLink()) && !force)
         fail(ExitUsage, u"%1 exists; give --force to replace it"_s.arg(name_));
-    file_ = std::make_unique<QSaveFile>(path);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(ExitInputOutput, u"cannot create %1: %2"_s.arg(name_, file_->errorString()));
+    handleTemporariesOnSignals();
+    file_ = std::make_unique<FileSaver>();
+    if (!file_->open(encoded))
+        fail(ExitInputOutput, u"cannot create %1: %2"_s.arg(name_, systemReason(file_->error())));
 }
 
-OutputSink::~OutputSink() = default; // an uncommitted QSaveFile removes its temporary file
+// An uncommitted save removes its temporary file or puts the old content back.
+OutputSink::~OutputSink() = default;
 
 OutputSink::OwnedStream::~OwnedStream()
 {
@@ -68,8 +71,8 @@ void OutputSink::write(std::string& bytes)
 void OutputSink::writeNow(std::string_view bytes)
 {
     if (file_) {
-        if (file_->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-            fail(ExitInputOutput, u"cannot write %1: %2"_s.arg(name_, file_->errorString()));
+        if (!file_->write(bytes))
+            saveFailed();
     } else if (spooling_ == Spooling::UntilCommit) {
         spool(bytes);
     } else {
@@ -82,7 +85,7 @@ void OutputSink::commit()
     writer_.drain();
     if (file_) {
         if (!file_->commit())
-            fail(ExitInputOutput, u"cannot write %1: %2"_s.arg(name_, file_->errorString()));
+            saveFailed();
         return;
     }
     if (spooling_ == Spooling::Direct)
@@ -103,6 +106,15 @@ void OutputSink::commit()
         writeToStream({block.data(), std::size_t(n)});
     }
     spoolFile_.reset();
+}
+
+void OutputSink::saveFailed() const
+{
+    QString message = u"cannot write %1: %2"_s.arg(name_, systemReason(file_->error()));
+    if (!file_->backupPath().empty())
+        message += u"; its old content is kept in '%1'"_s.arg(
+            QFile::decodeName(QByteArray::fromStdString(file_->backupPath())));
+    fail(ExitInputOutput, message);
 }
 
 void OutputSink::spool(std::string_view bytes)
@@ -135,14 +147,8 @@ void OutputSink::spoolFailed(const QString& action) const
 
 void OutputSink::writeToStream(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(stream_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(ExitInputOutput, u"cannot write to %1: %2"_s.arg(name_, systemReason(errno)));
-        bytes.remove_prefix(std::size_t(n));
-    }
+    if (const int error = writeAll(stream_, bytes.data(), bytes.size()))
+        fail(ExitInputOutput, u"cannot write to %1: %2"_s.arg(name_, systemReason(error)));
 }
 
 } // namespace kelvane::cli

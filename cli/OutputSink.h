@@ -1,6 +1,7 @@
 #pragma once
-// The output of a command. A file is written to a temporary file beside it and renamed over it
-// only by commit(), so a failed run leaves the old file, or none, in place. Standard output is
+// The output of a command. A file is saved as FileSaver saves it (keeping what the file was) and
+// made final only by commit(), so a failed or interrupted run leaves the old file, or none, in
+// place, and no temporary file. Standard output is
 // written as the data comes, or, for a command whose input can still turn out to be bad, held
 // back (in memory, then in a temporary file) until commit(). An existing device or pipe named as
 // the output is written into like standard output, never replaced by a file.
@@ -13,8 +14,11 @@
 #include <string>
 #include <string_view>
 
-class QSaveFile;
 class QTemporaryFile;
+
+namespace kelvane {
+class FileSaver;
+}
 
 namespace kelvane::cli {
 
@@ -42,11 +46,12 @@ private:
     void writeToStream(std::string_view bytes);
     void spool(std::string_view bytes);
     [[noreturn]] void spoolFailed(const QString& action) const;
+    [[noreturn]] void saveFailed() const;
 
     QString name_;
-    std::unique_ptr<QSaveFile> file_;
-    int stream_ = 1; // where output goes when there is no file_: standard output, or
-    struct OwnedStream {     // a device or pipe opened here, closed after the writer stopped
+    std::unique_ptr<FileSaver> file_;
+    int stream_ = 1;     // where output goes when there is no file_: standard output, or
+    struct OwnedStream { // a device or pipe opened here, closed after the writer stopped
         int fd = -1;
         ~OwnedStream();
     } ownedStream_;
