@@ -111,9 +111,7 @@ void CommandLineTest::opensTheNamedFile_data()
                              << QStringLiteral("The file %d/none.txt could not be "
                                                "read:\r\nNo such file or directory");
     QTest::newRow("a folder") << QByteArray("%d") << false
-                              << QStringLiteral(
-                                     "The file %d could not be read:\r\nfile to open is a "
-                                     "directory");
+                              << QStringLiteral("The file %d could not be read:\r\nIs a directory");
     QTest::newRow("name not UTF-8")
         << QByteArray("%d/\xff.txt") << false
         << QStringLiteral("The file %d/\ufffd.txt could not be read:\r\nIts name is not valid "
