@@ -3,9 +3,9 @@
 // abort is a finding, under the replay runner a failed test), a reader that takes the fuzzer's
 // bytes apart, and a random source that draws the same numbers for the same input.
 
-#include "EngineTestSupport.h"
 #include "KeySizes.h"
 #include "RandomSource.h"
+#include "TestRandom.h"
 
 #include <cstddef>
 #include <cstdint>

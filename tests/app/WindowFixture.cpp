@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "EveryCode.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QtTest>
@@ -32,11 +34,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 QByteArray awkwardBytes()
 {
-    QByteArray bytes;
-    for (int c = 0; c < 256; ++c)
-        bytes.append(char(c));
-    bytes.append("a\rb\nc\r\nd\n\re\r\r\n\n");
-    return bytes;
+    return QByteArray::fromStdString(kelvane::test::every_code_text());
 }
 
 ModalWatcher::ModalWatcher(Step inspect, Step finish)

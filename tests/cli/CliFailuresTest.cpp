@@ -1,6 +1,7 @@
 // kelvane-cli's failures: the exit code of each class, the message on standard error only, and
 // that a failed run loses nothing: no partial output, an existing OUT untouched.
 #include "CliRunner.h"
+#include "ProcessRunner.h"
 
 #include <QDir>
 #include <QProcess>
@@ -212,7 +213,8 @@ void CliFailures::brokenPipe()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"XDG_CONFIG_HOME"_s, config_);
     shell.setProcessEnvironment(env);
-    shell.start(u"bash"_s, {u"-c"_s, script, QStringLiteral(KELVANE_CLI_PATH), path(u"pw"_s), big});
+    shell.start(u"bash"_s,
+                {u"-c"_s, script, QString::fromUtf8(kelvane::test::cliPath()), path(u"pw"_s), big});
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
     QCOMPARE(shell.exitCode(), 3);

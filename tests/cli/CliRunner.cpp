@@ -1,39 +1,21 @@
 #include "CliRunner.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTest>
+#include "EveryCode.h"
+#include "ProcessRunner.h"
 
-#include <unistd.h>
+#include <QFile>
 
 CliResult runCli(const CliCall& call)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), call.configHome);
-    process.setProcessEnvironment(env);
+    using namespace kelvane::test;
+    ProcessCall process{cliPath(), {}, call.input.toStdString(), {}, {}, call.extraFd, {}};
+    for (const QString& argument : call.arguments)
+        process.arguments.push_back(argument.toStdString());
+    process.environment["XDG_CONFIG_HOME"] = call.configHome.toStdString();
     if (!call.workingDirectory.isEmpty())
-        process.setWorkingDirectory(call.workingDirectory);
-    const int extraFd = call.extraFd;
-    process.setChildProcessModifier([extraFd] {
-        ::setsid();
-        if (extraFd >= 0)
-            ::dup2(extraFd, 3);
-    });
-    process.start(QStringLiteral(KELVANE_CLI_PATH), call.arguments);
-    CliResult result;
-    if (!process.waitForStarted(30000))
-        return result;
-    // waitForFinished() keeps feeding standard input and draining both outputs, so a large
-    // input cannot dead-lock against a full output pipe.
-    process.write(call.input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000))
-        process.kill();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return result;
+        process.workingDirectory = call.workingDirectory.toStdString();
+    const ProcessResult r = runProcess(process);
+    return {r.exitCode, QByteArray::fromStdString(r.out), QByteArray::fromStdString(r.err)};
 }
 
 CliResult runCli(const QStringList& arguments, const QByteArray& input, const QString& configHome)
@@ -43,11 +25,7 @@ CliResult runCli(const QStringList& arguments, const QByteArray& input, const QS
 
 QByteArray everyCode()
 {
-    QByteArray bytes;
-    for (int c = 0; c < 256; ++c)
-        bytes.append(char(c));
-    bytes.append("a\rb\nc\n\rd\r\ne\r");
-    return bytes;
+    return QByteArray::fromStdString(kelvane::test::every_code_text());
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -1,7 +1,7 @@
 #pragma once
-// Runs the kelvane-cli program as a script would: arguments, standard input, environment.
-// The child runs in a session of its own, without a controlling terminal, so the tool can never
-// stop to ask for a password.
+// kelvane-cli in Qt's types for the Qt tests, run through the shared runner of tests/support:
+// arguments, standard input, environment. The child has no controlling terminal, so the tool can
+// never stop to ask for a password.
 
 #include <QByteArray>
 #include <QProcessEnvironment>
@@ -29,7 +29,7 @@ CliResult runCli(const CliCall& call);
 /// Shorthand for a call with arguments and input only, the settings under `configHome`.
 CliResult runCli(const QStringList& arguments, const QByteArray& input, const QString& configHome);
 
-/// Every code 0 to 255 once, then lone CR, lone LF, LF CR and CR LF pairs between letters.
+/// The shared every-code text (tests/support/EveryCode.h) as bytes.
 QByteArray everyCode();
 
 /// Writes `bytes` to `path`; fails the calling test (by returning false) when it cannot.

@@ -1,5 +1,6 @@
 #include "CommandFixture.h"
 
+#include "EveryCode.h"
 #include "PasswordBox.h"
 #include "RandomSource.h"
 #include "Settings.h"
@@ -40,11 +41,7 @@ void TestSurface::setDocument(std::string text)
 
 std::string allCodes()
 {
-    std::string text;
-    for (int c = 0; c < 256; ++c)
-        text += char(c);
-    text += "a\rb\nc\n\rd\r\ne\r";
-    return text;
+    return kelvane::test::every_code_text();
 }
 
 const std::string fallback(default_fallback_password);

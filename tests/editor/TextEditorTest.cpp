@@ -2,6 +2,7 @@
 // change notification.
 
 #include "TextEditor.h"
+#include "EveryCode.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,10 +23,7 @@ std::string bytes(const char* text, std::size_t size)
 
 std::string allCodes()
 {
-    std::string all;
-    for (int i = 0; i < 256; ++i)
-        all += static_cast<char>(i);
-    return all;
+    return kelvane::test::every_code_text();
 }
 
 } // namespace

@@ -142,12 +142,14 @@ TEST_F(CliFaults, ClosedOutputPipeEndsWithAnInputOutputFailure)
 TEST_F(CliFaults, FullDiskOnStandardOutput)
 {
     std::vector<std::string> shell{
-        "-c", R"("$0" "$@" >/dev/full)", KELVANE_CLI_PATH, "encrypt", "--key-size",
+        "-c", R"("$0" "$@" >/dev/full)", cliPath(),   "encrypt", "--key-size",
         "64", "--password-file",         passwordFile};
     const ProcessResult r = runProcess({"/bin/bash",
                                         shell,
                                         lettersOf(1 << 20),
                                         {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
+                                        {},
+                                        -1,
                                         {}});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;

@@ -16,7 +16,7 @@ ProcessResult CliFixture::cli(const std::vector<std::string>& arguments, const s
                               const std::filesystem::path& fd3) const
 {
     return runProcess(
-        {KELVANE_CLI_PATH, arguments, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}, fd3});
+        {cliPath(), arguments, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}, fd3, -1, {}});
 }
 
 ProcessResult CliFixture::cliIntoClosedPipe(const std::vector<std::string>& arguments,
@@ -24,10 +24,10 @@ ProcessResult CliFixture::cliIntoClosedPipe(const std::vector<std::string>& argu
 {
     std::vector<std::string> shell{"-c", R"("$0" "$@" | head -c 10 >/dev/null
 exit "${PIPESTATUS[0]}")",
-                                   KELVANE_CLI_PATH};
+                                   cliPath()};
     shell.insert(shell.end(), arguments.begin(), arguments.end());
-    ProcessResult r =
-        runProcess({"/bin/bash", shell, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}, {}});
+    ProcessResult r = runProcess(
+        {"/bin/bash", shell, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}, {}, -1, {}});
     if (r.exitCode > 128) { // bash reports a child ended by a signal as 128 + the signal
         r.signal = r.exitCode - 128;
         r.exitCode = -1;

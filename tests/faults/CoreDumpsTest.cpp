@@ -110,7 +110,7 @@ TEST_P(CoreDumps, TurnedOffAtStart)
 
 std::vector<Program> programs()
 {
-    std::vector<Program> list{{"cli", {KELVANE_CLI_PATH, "pack"}}};
+    std::vector<Program> list{{"cli", {cliPath(), "pack"}}};
 #ifdef KELVANE_GUI_PATH
     list.push_back({"window", {KELVANE_GUI_PATH}});
 #endif

@@ -1,13 +1,13 @@
 #include "ProcessRunner.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace kelvane::test {
 
@@ -25,27 +25,9 @@ void writeAll(const std::filesystem::path& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-TempDir::TempDir()
+const char* cliPath()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-faults-XXXXXX");
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempDir::entries() const
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+    return KELVANE_CLI_PATH;
 }
 
 ProcessResult runProcess(const ProcessCall& call)
@@ -61,6 +43,22 @@ ProcessResult runProcess(const ProcessCall& call)
         args.push_back(a.data());
     args.push_back(nullptr);
 
+    // The child's environment is made here: between fork and exec only async-signal-safe calls
+    // are sound, and the test program may have threads.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (!call.environment.count(entry.substr(0, entry.find('='))))
+            env.push_back(entry);
+    }
+    for (const auto& [name, value] : call.environment)
+        env.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string fd3 = call.fd3, dir = call.workingDirectory;
+
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -72,13 +70,13 @@ ProcessResult runProcess(const ProcessCall& call)
         ::dup2(fdIn, 0);
         ::dup2(fdOut, 1);
         ::dup2(fdErr, 2);
-        if (!call.fd3.empty()) {
-            const int fd = ::open(call.fd3.c_str(), O_RDONLY);
-            ::dup2(fd, 3);
-        }
-        for (const auto& [name, value] : call.environment)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        ::execv(args[0], args.data());
+        if (!fd3.empty())
+            ::dup2(::open(fd3.c_str(), O_RDONLY), 3);
+        else if (call.fd3Descriptor >= 0)
+            ::dup2(call.fd3Descriptor, 3);
+        if (!dir.empty() && ::chdir(dir.c_str()) != 0)
+            ::_exit(127);
+        ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
     }
     int status = 0;

@@ -1,7 +1,11 @@
 #pragma once
 // Runs a program as a script would, without Qt's event loop: arguments, standard input from
-// bytes, a descriptor 3 from a file, environment additions; standard output and error are
-// collected in files, so no pipe can fill up and stall the child.
+// bytes, a descriptor 3, environment additions, a working folder; standard output and error are
+// collected in files, so no pipe can fill up and stall the child. The child runs in a session
+// of its own, without a controlling terminal, so kelvane-cli can never stop to ask for a
+// password.
+
+#include "TempDir.h"
 
 #include <filesystem>
 #include <map>
@@ -23,27 +27,16 @@ struct ProcessCall {
     std::string input;
     std::map<std::string, std::string> environment; ///< added to the test's own
     std::filesystem::path fd3;                      ///< opened read-only as descriptor 3 if set
+    int fd3Descriptor = -1; ///< else, when >= 0, this descriptor of the test as descriptor 3
+    std::filesystem::path workingDirectory; ///< the test's own when empty
 };
 
 ProcessResult runProcess(const ProcessCall& call);
 
+/// The kelvane-cli program of this build.
+const char* cliPath();
+
 std::string readAll(const std::filesystem::path& path);
 void writeAll(const std::filesystem::path& path, const std::string& bytes);
-
-/// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    /// The names in the folder, sorted.
-    std::vector<std::string> entries() const;
-
-private:
-    std::filesystem::path path_;
-};
 
 } // namespace kelvane::test
