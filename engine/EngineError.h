@@ -12,19 +12,19 @@ namespace kelvane {
 
 enum class Operation { Encrypting, Compressing, Decrypting, Decompressing, Scrambling };
 
-/// The fixed first line of a failure message: "Error while Encrypting. ", "Error while Compressing. ",
-/// "Error while Decrypting.", "Error while Decompressing.", "Error while Scrambling. "
-/// (the trailing blanks are part of the texts).
+/// The fixed first line of a failure message (the trailing blanks are part of the texts):
+/// "Error while Encrypting. ", "Error while Compressing. ", "Error while Decrypting.",
+/// "Error while Decompressing.", "Error while Scrambling. "
 std::string_view first_line(Operation op);
 
 /// What went wrong, by class, so that a front end can choose its exit code or wording.
 enum class Failure {
-    Mismatch,    ///< the text does not decode: wrong password, key size or packing, or damaged
-    NotDigits,   ///< packing was given a character that is not a decimal digit
-    TooShort,    ///< the text ends before its header does
-    Ambiguous,   ///< detection found more than one choice under which the text decodes
-    Arithmetic,  ///< an overflow or other arithmetic failure of the cipher's steps
-    Resource,    ///< memory exhausted or a similar failure of the machine
+    Mismatch,   ///< the text does not decode: wrong password, key size or packing, or damaged
+    NotDigits,  ///< packing was given a character that is not a decimal digit
+    TooShort,   ///< the text ends before its header does
+    Ambiguous,  ///< detection found more than one choice under which the text decodes
+    Arithmetic, ///< an overflow or other arithmetic failure of the cipher's steps
+    Resource,   ///< memory exhausted or a similar failure of the machine
 };
 
 class EngineError : public std::runtime_error {

@@ -1,5 +1,6 @@
 #pragma once
-// The seven key sizes. N is the number of characters of each raw key; the caption's bit count is 8N.
+// The seven key sizes. N is the number of characters of each raw key; the caption's bit count is
+// 8N.
 
 #include <array>
 #include <string_view>

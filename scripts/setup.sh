@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core fonts-liberation
     gnupg time desktop-file-utils
     clang libclang-rt-14-dev
+    clang-format git
 )
 
 missing=()

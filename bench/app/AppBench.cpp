@@ -142,8 +142,8 @@ int main(int argc, char** argv)
     report("start to first painted window", start, "s", 0.3);
     report("open to first screen", open, "s", 1.0);
     report("save", save, "s", 1.0);
-    report("peak memory per byte of document", (peak - baseline) * 1024.0 / double(size),
-           "B/B", 3.0);
+    report("peak memory per byte of document", (peak - baseline) * 1024.0 / double(size), "B/B",
+           3.0);
     std::printf("(peak %ld kB over %ld kB before opening)\n", peak, baseline);
     return 0;
 }

@@ -5,14 +5,14 @@
 //
 //     LoadBench FOLDER SIZE_MB
 
+#include "adecrypt.h"
+#include "aencrypt.h"
 #include "FileCommands.h"
 #include "Form1.h"
 #include "KeySizes.h"
 #include "PasswordBox.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
-#include "adecrypt.h"
-#include "aencrypt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,8 +78,8 @@ double peakMb()
 void report(const char* step, QElapsedTimer& clock, const Form1& form)
 {
     std::printf("| %-26s | %8.2f | %12.0f | %10.0f | %10.0f |\n", step,
-                double(clock.nsecsElapsed()) / 1e9, double(form.Text1->size()) / 1e6,
-                residentMb(), peakMb());
+                double(clock.nsecsElapsed()) / 1e9, double(form.Text1->size()) / 1e6, residentMb(),
+                peakMb());
     std::fflush(stdout);
     clock.restart();
 }
@@ -125,8 +125,8 @@ int main(int argc, char** argv)
     form.resize(800, 600);
     form.show();
     QCoreApplication::processEvents();
-    std::printf("| %-26s | %8s | %12s | %10s | %10s |\n|---|---|---|---|---|\n", "step",
-                "seconds", "document MB", "RSS MB", "peak MB");
+    std::printf("| %-26s | %8s | %12s | %10s | %10s |\n|---|---|---|---|---|\n", "step", "seconds",
+                "document MB", "RSS MB", "peak MB");
     QElapsedTimer clock;
     clock.start();
 

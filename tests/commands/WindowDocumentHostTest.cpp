@@ -1,10 +1,10 @@
 // The window's side of the engine's procedures: what it reads from the running dialog, how it
 // words failures, and how often it really lets events through.
 
+#include "WindowDocumentHost.h"
 #include "CommandFixture.h"
 #include "PasswordBox.h"
 #include "ScriptedToolkit.h"
-#include "WindowDocumentHost.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -218,8 +218,8 @@ TEST(Drivers, ScramblesReplaceOnceAndUndoThemselves)
 // exactly, also where a piece boundary falls inside a half or after an odd length.
 TEST(Drivers, ScramblesOfLargeDocumentsAreExactAcrossPieces)
 {
-    for (const std::size_t n : {std::size_t{2 * 65536}, std::size_t{2 * 65536 + 1},
-                                std::size_t{3 * 65536 + 7}}) {
+    for (const std::size_t n :
+         {std::size_t{2 * 65536}, std::size_t{2 * 65536 + 1}, std::size_t{3 * 65536 + 7}}) {
         const std::string text = test::all_codes_text(n).substr(0, n);
         ASSERT_EQ(text.size(), n);
         const std::size_t first = n / 2;

@@ -224,8 +224,8 @@ void WindowFaultsTest::open_data()
     // Regression: opening a pipe that nobody writes to used to block the window for good.
     QTest::newRow("a named pipe") << int(Fifo) << QStringLiteral("pipe")
                                   << QStringLiteral("not a regular file");
-    QTest::newRow("a device that never ends") << int(FullDevice) << QStringLiteral("full")
-                                              << QStringLiteral("not a regular file");
+    QTest::newRow("a device that never ends")
+        << int(FullDevice) << QStringLiteral("full") << QStringLiteral("not a regular file");
     QTest::newRow("a file whose reading fails")
         << int(ProcMem) << QStringLiteral("/proc/self/mem") << QStringLiteral("Input/output error");
 }
