@@ -9,6 +9,10 @@
 #include <limits>
 #include <numeric>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kelvane::detail {
 namespace {
 
@@ -164,6 +168,21 @@ bool eight_digits(std::uint64_t raw)
 std::size_t first_non_digit(std::string_view text)
 {
     std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixty-four at a time: a byte is a digit when its distance above '0' is at most 9.
+    const __m128i ascii0 = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+    const auto bad16 = [&](std::size_t at) {
+        const __m128i x = _mm_sub_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)), ascii0);
+        return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, nine), nine), _mm_set1_epi8(-1));
+    };
+    for (; i + 64 <= text.size(); i += 64) {
+        const __m128i bad = _mm_or_si128(_mm_or_si128(bad16(i), bad16(i + 16)),
+                                         _mm_or_si128(bad16(i + 32), bad16(i + 48)));
+        if (_mm_movemask_epi8(bad) != 0)
+            break;
+    }
+#endif
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t raw;
         std::memcpy(&raw, text.data() + i, 8);

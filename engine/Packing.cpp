@@ -1,6 +1,7 @@
 // Digit packing: groups of digits up to 255 as one character, a zero group as the codes 8, 7.
 
 #include "CipherCore.h"
+#include "PackingSpans.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
@@ -88,10 +89,12 @@ void Packer::update(std::string_view digits, std::string& out)
         const char* const end = p + std::min(block, digits.size() - done);
         // Room for the worst case, a zero group (two characters) per digit; trimmed below.
         const std::size_t start = out.size();
-        out.resize(start + 2 * static_cast<std::size_t>(end - p));
+        out.resize(start + 2 * static_cast<std::size_t>(end - p) + 16);
         char* dest = out.data() + start;
         while (pending_ >= 0 && p != end)
             step(*p++, dest);
+        if (end - p >= detail::pack_span + 2)
+            p = detail::pack_spans(p, end, dest, detail::vector_path());
         // At a group's start with three digits at hand the group is decided without waiting:
         // a zero stands alone, a value up to 255 takes three digits, else two do.
         while (end - p >= 3) {
@@ -146,25 +149,21 @@ void Unpacker::update(std::string_view packed, std::string& out)
             out += '8';
         }
     }
+    const std::size_t n = packed.size();
+    if (i == n)
+        return;
     // Written through a pointer into room made once per call: at most three digits a character.
     const std::size_t start = out.size();
-    out.resize(start + 3 * (packed.size() - i));
+    out.resize(start + 3 * (n - i) + 16);
     char* dest = out.data() + start;
-    const std::size_t n = packed.size();
-    for (; i < n; ++i) {
-        const auto code = static_cast<unsigned char>(packed[i]);
-        if (code == 8) {
-            if (i + 1 == n) {
-                pending_eight_ = true;
-                break;
-            }
-            if (packed[i + 1] == 7) {
-                *dest++ = '0';
-                ++i;
-                continue;
-            }
-        }
-        const DigitText& t = digit_texts[code];
+    const auto* p = reinterpret_cast<const unsigned char*>(packed.data());
+    detail::unpack_run(p + i, p + n - 1, dest, detail::vector_path());
+    // The last character has no lookahead: an 8 waits for the next piece.
+    const unsigned char last = p[n - 1];
+    if (last == 8) {
+        pending_eight_ = true;
+    } else if (!(last == 7 && n - 1 > i && p[n - 2] == 8)) {
+        const DigitText& t = digit_texts[last];
         std::memcpy(dest, t.digits.data(), 3);
         dest += t.length;
     }

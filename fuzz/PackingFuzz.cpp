@@ -3,11 +3,13 @@
 // Property: pack() accepts exactly the digit texts; for them unpack(pack(x)) == x, and for any
 // other text it throws EngineError(Compressing, NotDigits) naming the 1-based position of the
 // first character that is not a digit. unpack() accepts anything and gives digits. The
-// streaming Packer and Unpacker, fed in two pieces, agree with the whole-text calls.
+// streaming Packer and Unpacker, fed in two pieces, agree with the whole-text calls, and every
+// vector path the processor offers gives the same texts as the portable one.
 //
 // Input: byte 0 is the split point of the streaming runs; the rest is the text.
 
 #include "FuzzSupport.h"
+#include "VectorPaths.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
@@ -56,5 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     packer.update(text.substr(cut), streamedPack);
     packer.finish(streamedPack);
     FUZZ_CHECK(streamedPack == *packed, "the streaming packer agrees");
+
+    const detail::VectorPath saved = detail::vector_path();
+    for (const detail::VectorPath path : detail::available_vector_paths()) {
+        detail::force_vector_path(path);
+        const bool same = Vornalenc::pack(text) == *packed && Vornaldec::unpack(text) == unpacked;
+        detail::force_vector_path(saved);
+        FUZZ_CHECK(same, "every vector path packs and unpacks alike");
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Digit packing: the example table, round trips and the streaming forms.
 
+#include "VectorPaths.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
@@ -49,6 +50,46 @@ std::string reference_pack(std::string_view digits)
     }
     return out;
 }
+
+// The unpacking rule character by character.
+std::string reference_unpack(std::string_view packed)
+{
+    std::string out;
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+        if (packed[i] == 8 && i + 1 < packed.size() && packed[i + 1] == 7) {
+            out += '0';
+            ++i;
+        } else {
+            out += std::to_string(static_cast<unsigned char>(packed[i]));
+        }
+    }
+    return out;
+}
+
+// Any bytes, with many 7s and 8s side by side.
+std::string random_packed(std::mt19937& gen, std::size_t length)
+{
+    std::uniform_int_distribution<int> byte(0, 255), pick(0, 3);
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) {
+        const int k = pick(gen);
+        s += static_cast<char>(k == 0 ? 7 : k == 1 ? 8 : byte(gen));
+    }
+    return s;
+}
+
+// Makes the engine take one vector path while it lives.
+class ForcedPath {
+public:
+    explicit ForcedPath(detail::VectorPath path) : saved_(detail::vector_path())
+    {
+        detail::force_vector_path(path);
+    }
+    ~ForcedPath() { detail::force_vector_path(saved_); }
+
+private:
+    detail::VectorPath saved_;
+};
 
 } // namespace
 
@@ -181,5 +222,32 @@ TEST(Packing, ANonDigitFailsWithItsPosition)
         ADD_FAILURE() << "packed a letter";
     } catch (const EngineError& e) {
         EXPECT_EQ(e.position(), 8u);
+    }
+}
+
+TEST(Packing, EveryVectorPathFollowsTheRules)
+{
+    for (const detail::VectorPath path : detail::available_vector_paths()) {
+        const ForcedPath forced(path);
+        const int name = static_cast<int>(path);
+        std::mt19937 gen(17);
+        // Lengths around the vector loops' spans and their lookahead, then a long text.
+        for (const int zeros : {0, 5, 30, 100}) {
+            for (std::size_t length = 0; length < 300; length += 1 + length / 40) {
+                const std::string digits = random_digits(gen, length, zeros);
+                const std::string packed = Vornalenc::pack(digits);
+                ASSERT_EQ(packed, reference_pack(digits)) << "path " << name << ": " << digits;
+                ASSERT_EQ(Vornaldec::unpack(packed), digits) << "path " << name;
+            }
+            const std::string digits = random_digits(gen, 100003, zeros);
+            ASSERT_EQ(Vornalenc::pack(digits), reference_pack(digits)) << "path " << name;
+        }
+        // Unpacking of any bytes, 7s and 8s at every place.
+        for (std::size_t length = 0; length < 100; ++length) {
+            const std::string packed = random_packed(gen, length);
+            ASSERT_EQ(Vornaldec::unpack(packed), reference_unpack(packed)) << "path " << name;
+        }
+        const std::string packed = random_packed(gen, 100003);
+        ASSERT_EQ(Vornaldec::unpack(packed), reference_unpack(packed)) << "path " << name;
     }
 }

@@ -1,0 +1,379 @@
+// The packing loops. Packing: with two digits of lookahead, the group that would start at a
+// digit is known from that digit alone: its length (1 for a zero, 3 when three digits stay at or
+// below 255, else 2) and its character. These are worked out for every digit of a span at once;
+// only then is the chain of group starts followed, in quads of four digits: for each quad a
+// table gives, for each of the three offsets at which the chain can enter it, the digits of the
+// quad where groups start and the offset at which the chain leaves it, so the chain costs a
+// shift and a mask per quad. Unpacking needs no chain: a character 8 followed by a 7 is a zero,
+// and a 7 after an 8 is its second half, wherever they stand.
+
+#include "PackingSpans.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define KELVANE_X86 1
+#include <immintrin.h>
+#endif
+
+namespace kelvane::detail {
+namespace {
+
+// For each quad, by the code of its four group lengths (two bits each; a length of 0 never
+// occurs): where the chain leaves it and which of its digits start groups, for each of the three
+// offsets 0, 1, 2 at which the chain can enter it. An offset e is held as 3e, so that following
+// the chain is one shift and one mask: next = (steps.next[code] >> 3e) & 7 is 3 times the next
+// offset.
+struct QuadSteps {
+    std::array<std::uint16_t, 256> next;
+    std::array<std::array<std::uint8_t, 8>, 256> starts; // at 3e
+};
+
+constexpr QuadSteps make_quad_steps()
+{
+    QuadSteps steps{};
+    for (unsigned code = 0; code < 256; ++code) {
+        for (unsigned entry = 0; entry < 3; ++entry) {
+            unsigned pos = entry, mask = 0;
+            while (pos < 4) {
+                mask |= 1u << pos;
+                const unsigned length = (code >> (2 * pos)) & 3;
+                pos += length == 0 ? 4 : length;
+            }
+            const unsigned next = pos - 4 < 3 ? pos - 4 : 0;
+            steps.next[code] =
+                static_cast<std::uint16_t>(steps.next[code] | (3 * next) << (3 * entry));
+            steps.starts[code][3 * entry] = static_cast<std::uint8_t>(mask);
+        }
+    }
+    return steps;
+}
+
+constexpr QuadSteps quad_steps = make_quad_steps();
+
+// Follows the chain through the quads of a span; entries[q] is 3 times the offset at which it
+// enters quad q. Returns 3 times the offset into the digits after the span.
+unsigned follow_chain(const std::uint8_t* codes, unsigned entry3, std::uint8_t* entries)
+{
+    for (unsigned q = 0; q < pack_span / 4; ++q) {
+        entries[q] = static_cast<std::uint8_t>(entry3);
+        entry3 = (quad_steps.next[codes[q]] >> entry3) & 7;
+    }
+    return entry3;
+}
+
+const char* pack_spans_portable(const char* p, const char* end, char*& dest)
+{
+    unsigned entry3 = 0;
+    char* d = dest;
+    while (end - p >= pack_span + 2) {
+        std::uint8_t length[pack_span], value[pack_span], width[pack_span];
+        // Written without conditions so that the compiler keeps it in vector registers.
+        for (std::ptrdiff_t i = 0; i < pack_span; ++i) {
+            const auto d0 = static_cast<std::uint8_t>(p[i] - '0');
+            const auto d1 = static_cast<std::uint8_t>(p[i + 1] - '0');
+            const auto d2 = static_cast<std::uint8_t>(p[i + 2] - '0');
+            const auto two = static_cast<std::uint8_t>(d0 * 10 + d1);
+            const auto three = static_cast<std::uint8_t>(two * 10 + d2); // modulo 256
+            const auto wide = static_cast<std::uint8_t>(-((two < 25) | ((two == 25) & (d2 < 6))));
+            const auto zero = static_cast<std::uint8_t>(-(d0 == 0));
+            const auto v = static_cast<std::uint8_t>((three & wide) | (two & ~wide));
+            value[i] = static_cast<std::uint8_t>((8 & zero) | (v & ~zero));
+            length[i] = static_cast<std::uint8_t>(2 - wide + 2 * zero);
+            width[i] = static_cast<std::uint8_t>(1 - zero);
+        }
+        std::uint8_t codes[pack_span / 4], entries[pack_span / 4];
+        for (unsigned q = 0; q < pack_span / 4; ++q)
+            codes[q] = static_cast<std::uint8_t>(length[4 * q] | length[4 * q + 1] << 2 |
+                                                 length[4 * q + 2] << 4 | length[4 * q + 3] << 6);
+        entry3 = follow_chain(codes, entry3, entries);
+        std::uint64_t starts = 0;
+        for (unsigned q = 0; q < pack_span / 4; ++q)
+            starts |= std::uint64_t{quad_steps.starts[codes[q]][entries[q]]} << (4 * q);
+        while (starts != 0) {
+            const auto i = static_cast<unsigned>(std::countr_zero(starts));
+            d[0] = static_cast<char>(value[i]);
+            d[1] = 7;
+            d += width[i];
+            starts &= starts - 1;
+        }
+        p += pack_span;
+    }
+    dest = d;
+    return p + entry3 / 3;
+}
+
+struct DigitWord {
+    std::uint32_t digits; // up to three digit characters, first in the lowest byte
+    std::uint32_t length;
+};
+
+constexpr std::array<DigitWord, 256> make_digit_words()
+{
+    std::array<DigitWord, 256> words{};
+    for (unsigned code = 0; code < 256; ++code) {
+        const unsigned h = code / 100, t = code / 10 % 10, o = code % 10;
+        if (code >= 100)
+            words[code] = {('0' + h) | ('0' + t) << 8 | ('0' + o) << 16, 3};
+        else if (code >= 10)
+            words[code] = {('0' + t) | ('0' + o) << 8, 2};
+        else
+            words[code] = {'0' + o, 1};
+    }
+    return words;
+}
+
+constexpr std::array<DigitWord, 256> digit_words = make_digit_words();
+
+void unpack_run_portable(const unsigned char* p, const unsigned char* end, char*& dest,
+                         unsigned prev)
+{
+    char* d = dest;
+    for (; p != end; ++p) {
+        const unsigned b = p[0];
+        const DigitWord w = digit_words[b];
+        const std::uint32_t zero = -static_cast<std::uint32_t>((b == 8) & (p[1] == 7));
+        const std::uint32_t skip = -static_cast<std::uint32_t>((b == 7) & (prev == 8));
+        const std::uint32_t word = (w.digits & ~zero) | ('0' & zero);
+        const std::uint32_t length = ((w.length & ~zero) | (1 & zero)) & ~skip;
+        std::memcpy(d, &word, 4);
+        d += length;
+        prev = b;
+    }
+    dest = d;
+}
+
+#ifdef KELVANE_X86
+
+// For each key (the quad's start mask, low four bits, and which of those starts are zeros,
+// high four bits): the bytes of the quad's (character, 7) pairs to keep, and how many.
+struct Emit {
+    std::array<std::array<std::uint8_t, 8>, 256> shuffle;
+    std::array<std::uint8_t, 256> length;
+};
+
+constexpr Emit make_emit()
+{
+    Emit emit{};
+    for (unsigned key = 0; key < 256; ++key) {
+        unsigned n = 0;
+        for (unsigned j = 0; j < 4; ++j) {
+            if (key >> j & 1) {
+                emit.shuffle[key][n++] = static_cast<std::uint8_t>(2 * j);
+                if (key >> (4 + j) & 1)
+                    emit.shuffle[key][n++] = static_cast<std::uint8_t>(2 * j + 1);
+            }
+        }
+        for (unsigned k = n; k < 8; ++k)
+            emit.shuffle[key][k] = 0x80;
+        emit.length[key] = static_cast<std::uint8_t>(n);
+    }
+    return emit;
+}
+
+constexpr Emit emit_table = make_emit();
+
+__attribute__((target("ssse3,sse4.1"))) const char* pack_spans_ssse3(const char* p, const char* end,
+                                                                     char*& dest)
+{
+    const __m128i ascii0 = _mm_set1_epi8('0');
+    const __m128i seven = _mm_set1_epi8(7), eight = _mm_set1_epi8(8);
+    const __m128i c25 = _mm_set1_epi8(25), c6 = _mm_set1_epi8(6), two8 = _mm_set1_epi8(2);
+    const __m128i quad_weights = _mm_set1_epi16(1 | 4 << 8);
+    const __m128i pair_weights = _mm_set1_epi32(1 | 16 << 16);
+    unsigned entry3 = 0;
+    char* d = dest;
+    while (end - p >= pack_span + 2) {
+        alignas(16) std::uint8_t pairs[2 * pack_span];
+        alignas(16) std::uint8_t codes[pack_span / 4];
+        std::uint64_t zeros = 0;
+        __m128i code32[4];
+        for (int v = 0; v < 4; ++v) {
+            const char* s = p + 16 * v;
+            const __m128i d0 =
+                _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), ascii0);
+            const __m128i d1 =
+                _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 1)), ascii0);
+            const __m128i d2 =
+                _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2)), ascii0);
+            const __m128i d0x2 = _mm_add_epi8(d0, d0);
+            const __m128i d0x8 = _mm_add_epi8(_mm_add_epi8(d0x2, d0x2), _mm_add_epi8(d0x2, d0x2));
+            const __m128i two = _mm_add_epi8(_mm_add_epi8(d0x8, d0x2), d1);
+            const __m128i twox2 = _mm_add_epi8(two, two);
+            const __m128i twox8 =
+                _mm_add_epi8(_mm_add_epi8(twox2, twox2), _mm_add_epi8(twox2, twox2));
+            const __m128i three = _mm_add_epi8(_mm_add_epi8(twox8, twox2), d2);
+            const __m128i wide =
+                _mm_or_si128(_mm_cmplt_epi8(two, c25),
+                             _mm_and_si128(_mm_cmpeq_epi8(two, c25), _mm_cmplt_epi8(d2, c6)));
+            const __m128i zero = _mm_cmpeq_epi8(d0, _mm_setzero_si128());
+            const __m128i value = _mm_blendv_epi8(_mm_blendv_epi8(two, three, wide), eight, zero);
+            // 2 - wide + 2 zero, the masks being -1 where they hold.
+            const __m128i length = _mm_add_epi8(_mm_sub_epi8(two8, wide), _mm_add_epi8(zero, zero));
+            code32[v] = _mm_madd_epi16(_mm_maddubs_epi16(length, quad_weights), pair_weights);
+            zeros |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(zero))} << (16 * v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(pairs + 32 * v),
+                            _mm_unpacklo_epi8(value, seven));
+            _mm_store_si128(reinterpret_cast<__m128i*>(pairs + 32 * v + 16),
+                            _mm_unpackhi_epi8(value, seven));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(codes),
+                        _mm_packus_epi16(_mm_packs_epi32(code32[0], code32[1]),
+                                         _mm_packs_epi32(code32[2], code32[3])));
+        std::uint8_t entries[pack_span / 4];
+        entry3 = follow_chain(codes, entry3, entries);
+        for (unsigned q = 0; q < pack_span / 4; ++q) {
+            const unsigned starts = quad_steps.starts[codes[q]][entries[q]];
+            const unsigned key = starts | (static_cast<unsigned>(zeros >> (4 * q)) & starts) << 4;
+            const __m128i shuffle =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(emit_table.shuffle[key].data()));
+            const __m128i quad = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 8 * q));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(quad, shuffle));
+            d += emit_table.length[key];
+        }
+        p += pack_span;
+    }
+    dest = d;
+    return p + entry3 / 3;
+}
+
+// For each key (the digit counts 0..3 of four characters, two bits each): the bytes of their
+// four right-aligned digit triples to keep, and how many.
+struct Gather {
+    std::array<std::array<std::uint8_t, 16>, 256> shuffle;
+    std::array<std::uint8_t, 256> length;
+};
+
+constexpr Gather make_gather()
+{
+    Gather gather{};
+    for (unsigned key = 0; key < 256; ++key) {
+        unsigned n = 0;
+        for (unsigned j = 0; j < 4; ++j) {
+            const unsigned count = key >> (2 * j) & 3;
+            for (unsigned k = 3 - count; k < 3; ++k)
+                gather.shuffle[key][n++] = static_cast<std::uint8_t>(3 * j + k);
+        }
+        for (unsigned k = n; k < 16; ++k)
+            gather.shuffle[key][k] = 0x80;
+        gather.length[key] = static_cast<std::uint8_t>(n);
+    }
+    return gather;
+}
+
+constexpr Gather gather_table = make_gather();
+
+// Byte k of the triples of sixteen characters comes from character k / 3, digit k % 3: the
+// masks pick each digit's bytes for the three vectors of 48 bytes.
+constexpr std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> make_triple_masks()
+{
+    std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> masks{};
+    for (unsigned out = 0; out < 3; ++out)
+        for (unsigned digit = 0; digit < 3; ++digit)
+            for (unsigned k = 0; k < 16; ++k) {
+                const unsigned at = 16 * out + k;
+                masks[out][digit][k] = at % 3 == digit ? static_cast<std::uint8_t>(at / 3) : 0x80;
+            }
+    return masks;
+}
+
+constexpr auto triple_masks = make_triple_masks();
+
+__attribute__((target("ssse3,sse4.1"))) void unpack_run_ssse3(const unsigned char* p,
+                                                              const unsigned char* end, char*& dest)
+{
+    const __m128i c7 = _mm_set1_epi8(7), c8 = _mm_set1_epi8(8), c9 = _mm_set1_epi8(9);
+    const __m128i c99 = _mm_set1_epi8(99), c100 = _mm_set1_epi8(100);
+    const __m128i c199 = _mm_set1_epi8(static_cast<char>(199));
+    const __m128i ascii0 = _mm_set1_epi8('0'), one = _mm_set1_epi8(1);
+    const __m128i by103 = _mm_set1_epi16(103);
+    const __m128i count_weights = _mm_set1_epi16(1 | 4 << 8);
+    const __m128i pair_weights = _mm_set1_epi32(1 | 16 << 16);
+    const auto mask = [](unsigned out, unsigned digit) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(triple_masks[out][digit].data()));
+    };
+    __m128i previous = _mm_setzero_si128();
+    char* d = dest;
+    while (end - p >= 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i prev = _mm_alignr_epi8(b, previous, 15);
+        previous = b;
+        const __m128i zero = _mm_and_si128(_mm_cmpeq_epi8(b, c8), _mm_cmpeq_epi8(next, c7));
+        const __m128i skip = _mm_and_si128(_mm_cmpeq_epi8(b, c7), _mm_cmpeq_epi8(prev, c8));
+        // Unsigned comparisons b > 9, b > 99 and b > 199 as masks of -1.
+        const auto above = [&](__m128i limit) {
+            return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(b, limit), limit), _mm_set1_epi8(-1));
+        };
+        const __m128i ge10 = above(c9), ge100 = above(c99), ge200 = above(c199);
+        const __m128i h = _mm_sub_epi8(_mm_setzero_si128(), _mm_add_epi8(ge100, ge200));
+        const __m128i r =
+            _mm_sub_epi8(b, _mm_add_epi8(_mm_and_si128(ge100, c100), _mm_and_si128(ge200, c100)));
+        // r / 10 for r up to 99 is (r * 103) >> 10.
+        const __m128i t = _mm_packus_epi16(
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(r, _mm_setzero_si128()), by103), 10),
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(r, _mm_setzero_si128()), by103), 10));
+        const __m128i t2 = _mm_add_epi8(t, t), t4 = _mm_add_epi8(t2, t2);
+        const __m128i t10 = _mm_add_epi8(_mm_add_epi8(t4, t4), t2);
+        const __m128i o = _mm_andnot_si128(zero, _mm_sub_epi8(r, t10));
+        // Digit counts: 1 + (b > 9) + (b > 99); a zero pair's 8 gives one, its 7 none.
+        const __m128i count = _mm_andnot_si128(
+            skip, _mm_sub_epi8(one, _mm_andnot_si128(zero, _mm_add_epi8(ge10, ge100))));
+        const __m128i hd = _mm_add_epi8(h, ascii0), td = _mm_add_epi8(t, ascii0);
+        const __m128i od = _mm_add_epi8(o, ascii0);
+        alignas(16) std::uint8_t triples[64];
+        for (unsigned out = 0; out < 3; ++out) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(hd, mask(out, 0)),
+                                                        _mm_shuffle_epi8(td, mask(out, 1))),
+                                           _mm_shuffle_epi8(od, mask(out, 2)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(triples + 16 * out), v);
+        }
+        const __m128i codes32 =
+            _mm_madd_epi16(_mm_maddubs_epi16(count, count_weights), pair_weights);
+        const auto codes = static_cast<std::uint32_t>(
+            _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(codes32, codes32), codes32)));
+        for (unsigned g = 0; g < 4; ++g) {
+            const unsigned key = codes >> (8 * g) & 255;
+            const __m128i window =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(triples + 12 * g));
+            const __m128i shuffle =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(gather_table.shuffle[key].data()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(window, shuffle));
+            d += gather_table.length[key];
+        }
+        p += 16;
+    }
+    dest = d;
+}
+
+#endif
+
+} // namespace
+
+const char* pack_spans(const char* p, const char* end, char*& dest, VectorPath path)
+{
+#ifdef KELVANE_X86
+    if (path != VectorPath::Portable)
+        return pack_spans_ssse3(p, end, dest);
+#endif
+    (void)path;
+    return pack_spans_portable(p, end, dest);
+}
+
+void unpack_run(const unsigned char* p, const unsigned char* end, char*& dest, VectorPath path)
+{
+    const unsigned char* const begin = p;
+#ifdef KELVANE_X86
+    if (path != VectorPath::Portable) {
+        unpack_run_ssse3(p, end, dest);
+        p += (end - p) / 16 * 16;
+    }
+#endif
+    (void)path;
+    unpack_run_portable(p, end, dest, p == begin ? 0 : p[-1]);
+}
+
+} // namespace kelvane::detail
