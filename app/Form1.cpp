@@ -11,6 +11,7 @@
 #include "MenuItem.h"
 #include "Readme.h"
 #include "scramble.h"
+#include "Settings.h"
 #include "TextEditor.h"
 
 #include <QCloseEvent>
@@ -83,6 +84,11 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     edit_ = new EditCommands(*this, *Text1);
     createMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    const KeyLayoutSetting keys = readKeyLayout();
+    if (keys.layout == KeyLayout::Standard)
+        useStandardKeys();
+    if (!keys.problem.isEmpty())
+        statusBar()->showMessage(keys.problem);
 
     connect(Text1, &TextEditor::changed, this, &Form1::Text1_Change);
     connect(Text1, &TextEditor::notice, this,
@@ -162,6 +168,15 @@ void Form1::createMenus()
     connect(mnuScramble, &QAction::triggered, this, &Form1::mnuScramble_Click);
     connect(about, &QAction::triggered, this, &Form1::about_Click);
     connect(vweb, &QAction::triggered, this, &Form1::vweb_Click);
+}
+
+void Form1::useStandardKeys()
+{
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    about->setShortcut({});
+    edit_->editCut->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    edit_->editSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
 }
 
 void Form1::Form_Load()

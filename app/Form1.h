@@ -93,6 +93,8 @@ protected:
 private:
     void createMenus();
     void updateSaveUntitled();
+    /// [Keys] layout=standard: the keys of most editors in place of Exit's and About's.
+    void useStandardKeys();
     /// Sizes Text1 to the client area less 5 twips each way; leaves it alone while the client
     /// area is empty, as when the window is minimised.
     void fitEditor();

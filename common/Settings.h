@@ -1,7 +1,8 @@
 #pragma once
 // The settings file that the window and the command-line tool share:
 // $XDG_CONFIG_HOME/Kelvane/Kelvane.conf (default ~/.config/Kelvane/Kelvane.conf), INI format,
-// as QSettings writes it. Its one key is fallbackPassword in [General].
+// as QSettings writes it. Its keys: fallbackPassword in [General], layout in [Keys] and remember
+// in [Session]. The program only reads it.
 
 #include <QString>
 
@@ -23,5 +24,29 @@ QString settingsFilePath();
 /// Reads fallbackPassword. A missing file or key gives the default without a problem; every
 /// other fault gives the default and says why in `problem`.
 FallbackPassword readFallbackPassword();
+
+enum class KeyLayout {
+    Menus,    ///< the menus' own keys: Exit Ctrl+X, About Ctrl+A
+    Standard, ///< Cut Ctrl+X, Select All Ctrl+A, Exit Ctrl+Q, About without a key
+};
+
+struct KeyLayoutSetting {
+    KeyLayout layout = KeyLayout::Menus;
+    QString problem; ///< as for FallbackPassword
+};
+
+/// Reads layout in [Keys]: "standard" gives KeyLayout::Standard; a missing file or key gives
+/// the menus' keys without a problem, any other value or fault the menus' keys with one.
+KeyLayoutSetting readKeyLayout();
+
+struct SessionSetting {
+    bool remember = false;
+    QString problem; ///< as for FallbackPassword
+};
+
+/// Reads remember in [Session]: "true" keeps the window's place, the file dialogs' folder and
+/// the recent files between runs. A missing file or key, or "false", keeps nothing, without a
+/// problem; any other value or fault keeps nothing, with one.
+SessionSetting readSessionSetting();
 
 } // namespace kelvane

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void busyLocksTheDocumentAndMenus();
     void editMenuFollowsTheEditor();
     void findSelectsOrSaysNotFound();
+    void keyLayouts_data();
+    void keyLayouts();
     void droppedFileOpensAsOpenDoes_data();
     void droppedFileOpensAsOpenDoes();
 
@@ -350,6 +352,55 @@ void Form1Test::findSelectsOrSaysNotFound()
     QTest::keyClick(form.Text1, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("\"three\" was not found."));
     QCOMPARE(form.Text1->selectedText(), std::string("two"));
+}
+
+void Form1Test::keyLayouts_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("note"); // a part of the status line's note, or none
+    QTest::newRow("no settings: the menus' keys") << QByteArray() << false << QString();
+    QTest::newRow("standard") << QByteArray(
+                                     "[General]\nfallbackPassword=x\n[Keys]\nlayout=standard\n")
+                              << true << QString();
+    QTest::newRow("unknown layout: the menus' keys, with a note")
+        << QByteArray("[Keys]\nlayout=emacs\n") << false << QStringLiteral("\"emacs\"");
+}
+
+void Form1Test::keyLayouts()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, standard);
+    QFETCH(QString, note);
+    const TestHome home(settings);
+    ScriptedToolkit toolkit;
+    Form1 form;
+    EditCommands& edit = form.editCommands();
+    const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
+    QCOMPARE(form.exit->shortcut(),
+             standard ? key(Qt::CTRL | Qt::Key_Q) : key(Qt::CTRL | Qt::Key_X));
+    QCOMPARE(form.about->shortcut(), standard ? QKeySequence() : key(Qt::CTRL | Qt::Key_A));
+    QCOMPARE(edit.editCut->shortcut(),
+             standard ? key(Qt::CTRL | Qt::Key_X) : key(Qt::SHIFT | Qt::Key_Delete));
+    QCOMPARE(edit.editSelectAll->shortcut(), standard ? key(Qt::CTRL | Qt::Key_A) : QKeySequence());
+    if (note.isEmpty())
+        QCOMPARE(form.statusBar()->currentMessage(), QString());
+    else
+        QVERIFY2(form.statusBar()->currentMessage().contains(note),
+                 qPrintable(form.statusBar()->currentMessage()));
+    if (!standard)
+        return;
+
+    // The keys do what they say in the editor: select everything, cut it, and nothing opens.
+    showActive(form);
+    QTest::keyClicks(form.Text1, QStringLiteral("typed"));
+    ModalWatcher watcher;
+    QTest::keyClick(form.Text1, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(form.Text1->selectedText(), std::string("typed"));
+    QTest::keyClick(form.Text1, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(form.Text1->text(), std::string());
+    QCOMPARE(watcher.seen(), 0);
+    QVERIFY(form.isVisible());
 }
 
 void Form1Test::droppedFileOpensAsOpenDoes_data()

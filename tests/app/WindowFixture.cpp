@@ -3,7 +3,10 @@
 #include "EveryCode.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <QWidget>
 
@@ -35,6 +38,41 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 QByteArray awkwardBytes()
 {
     return QByteArray::fromStdString(kelvane::test::every_code_text());
+}
+
+TestHome::TestHome(const QByteArray& settings)
+    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldState_(qgetenv("XDG_STATE_HOME"))
+{
+    QTemporaryDir dir;
+    dir.setAutoRemove(false);
+    path_ = dir.path();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path_ + QStringLiteral("/config")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(path_ + QStringLiteral("/state")));
+    if (!settings.isEmpty()) {
+        QDir().mkpath(path_ + QStringLiteral("/config/Kelvane"));
+        writeBytes(path_ + QStringLiteral("/config/Kelvane/Kelvane.conf"), settings);
+    }
+}
+
+TestHome::~TestHome()
+{
+    qputenv("XDG_CONFIG_HOME", oldConfig_);
+    qputenv("XDG_STATE_HOME", oldState_);
+    if (oldConfig_.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    if (oldState_.isEmpty())
+        qunsetenv("XDG_STATE_HOME");
+    QDir(path_).removeRecursively();
+}
+
+QStringList TestHome::files() const
+{
+    QStringList names;
+    QDirIterator it(path_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.append(QDir(path_).relativeFilePath(it.next()));
+    names.sort();
+    return names;
 }
 
 ModalWatcher::ModalWatcher(Step inspect, Step finish)

@@ -23,6 +23,24 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 /// Every byte value once, then lone and paired line ends: what a file must keep exactly.
 QByteArray awkwardBytes();
 
+/// Points XDG_CONFIG_HOME and XDG_STATE_HOME at a fresh folder for its lifetime, with the
+/// settings file holding `settings` (no file when it is empty).
+class TestHome {
+public:
+    explicit TestHome(const QByteArray& settings = {});
+    ~TestHome();
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+    QString path() const { return path_; }
+    /// Every file under the folder, relative to it, sorted.
+    QStringList files() const;
+
+private:
+    QString path_;
+    QByteArray oldConfig_;
+    QByteArray oldState_;
+};
+
 /// Watches for a modal window while a command runs. When one shows, `inspect` looks at it
 /// and `finish` ends it (by default: close it as the title-bar button does). It polls only
 /// while an event loop runs, which a modal window always brings, so no test can hang on one.

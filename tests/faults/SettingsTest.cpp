@@ -1,5 +1,6 @@
 // A settings file that cannot serve: readFallbackPassword() says why and gives the default,
 // never an empty password; kelvane-cli --fallback says it once and works with the default.
+// The window's key layout and session choices are read the same way.
 
 #include "Settings.h"
 #include "CliFixture.h"
@@ -44,20 +45,21 @@ const Case cases[] = {
     {"OutsideTheCodePage", "[General]\nfallbackPassword=\xe6\x97\xa5\n", "code page", "glumpVKR"},
 };
 
+void placeSettings(const fs::path& config, const std::string& content)
+{
+    const fs::path file = config / "Kelvane" / "Kelvane.conf";
+    fs::create_directories(file.parent_path());
+    if (content == "<folder>")
+        fs::create_directory(file);
+    else if (content == "<fifo>")
+        ::mkfifo(file.c_str(), 0600);
+    else if (content != "<none>")
+        writeAll(file, content);
+}
+
 class BadSettings : public CliFixture, public ::testing::WithParamInterface<Case> {
 protected:
-    BadSettings()
-    {
-        const Case& c = GetParam();
-        const fs::path file = config / "Kelvane" / "Kelvane.conf";
-        fs::create_directories(file.parent_path());
-        if (c.content == "<folder>")
-            fs::create_directory(file);
-        else if (c.content == "<fifo>")
-            ::mkfifo(file.c_str(), 0600);
-        else if (c.content != "<none>")
-            writeAll(file, c.content);
-    }
+    BadSettings() { placeSettings(config, GetParam().content); }
 };
 
 TEST_P(BadSettings, ReadFallbackPasswordSaysWhyAndUsesTheDefault)
@@ -99,6 +101,61 @@ TEST_P(BadSettings, CommandLineToolSaysItOnceAndWorks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadSettings, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window's two choices, [Keys] layout and [Session] remember: the default without a word
+// when they are absent, the default with a word when they cannot serve.
+struct ChoiceCase {
+    const char* name;
+    std::string content;
+    KeyLayout layout;
+    const char* layoutProblem;
+    bool remember;
+    const char* rememberProblem;
+};
+
+const ChoiceCase choiceCases[] = {
+    {"NoFile", "<none>", KeyLayout::Menus, "", false, ""},
+    {"OnlyGeneral", "[General]\nfallbackPassword=x\n", KeyLayout::Menus, "", false, ""},
+    {"BothOn", "[General]\nfallbackPassword=x\n[Keys]\nlayout=standard\n[Session]\nremember=true\n",
+     KeyLayout::Standard, "", true, ""},
+    {"RememberOff", "[Session]\nremember=false\n", KeyLayout::Menus, "", false, ""},
+    {"UnknownValues", "[Keys]\nlayout=Standard\n[Session]\nremember=yes\n", KeyLayout::Menus,
+     "is not \"standard\"", false, "neither true nor false"},
+    {"Lists", "[Keys]\nlayout=standard, menus\n[Session]\nremember=true, false\n", KeyLayout::Menus,
+     "not a single text", false, "not a single text"},
+    {"Folder", "<folder>", KeyLayout::Menus, "cannot be read", false, "cannot be read"},
+    {"Binary", std::string("[Keys]\nlayout=standard\0\n", 24), KeyLayout::Menus, "not a text file",
+     false, "not a text file"},
+};
+
+class Choices : public CliFixture, public ::testing::WithParamInterface<ChoiceCase> {
+protected:
+    Choices() { placeSettings(config, GetParam().content); }
+};
+
+void expectProblem(const QString& problem, const char* part)
+{
+    if (*part == '\0')
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    else
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(part))) << problem.toStdString();
+}
+
+TEST_P(Choices, DefaultUnlessSetAndSaysWhy)
+{
+    const ChoiceCase& c = GetParam();
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const KeyLayoutSetting layout = readKeyLayout();
+    const SessionSetting session = readSessionSetting();
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(layout.layout, c.layout);
+    expectProblem(layout.problem, c.layoutProblem);
+    EXPECT_EQ(session.remember, c.remember);
+    expectProblem(session.problem, c.rememberProblem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Choices, ::testing::ValuesIn(choiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
