@@ -60,25 +60,26 @@ bool FileCommands::promptToSave()
 
 void FileCommands::newFile_Click()
 {
-    if (!promptToSave())
-        return;
-    form_.Text1->setText({});
-    form_.Text1->clearUndoHistory();
-    lastFileName_.clear();
-    form_.docPath = Form1::untitled;
-    form_.docChanged = false;
-    form_.saveFile->setEnabled(false);
-    form_.setWindowTitle(Form1::untitledCaption);
+    form_.runGuarded([this] {
+        if (!promptToSave())
+            return;
+        form_.Text1->setText({});
+        form_.Text1->clearUndoHistory();
+        lastFileName_.clear();
+        form_.setDocument(Form1::untitled, Form1::untitledCaption);
+    });
 }
 
 void FileCommands::openFile_Click()
 {
-    if (!promptToSave())
-        return;
-    const std::optional<QString> path = Toolkit::instance().openFileName(
-        &form_, {QStringLiteral("Open File"), filters, lastFileName_, false});
-    if (path)
-        openPath(*path);
+    form_.runGuarded([this] {
+        if (!promptToSave())
+            return;
+        const std::optional<QString> path = Toolkit::instance().openFileName(
+            &form_, {QStringLiteral("Open File"), filters, lastFileName_, false});
+        if (path)
+            openPath(*path);
+    });
 }
 
 bool FileCommands::openPath(const QString& path)
@@ -95,10 +96,7 @@ bool FileCommands::openPath(const QString& path)
         return false;
     form_.Text1->setText(std::move(content));
     form_.Text1->clearUndoHistory();
-    form_.docChanged = false;
-    form_.saveFile->setEnabled(true);
-    form_.docPath = path;
-    form_.setWindowTitle(bareName(path) + QStringLiteral(" - Kelvane 1.04"));
+    form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"));
     return true;
 }
 
@@ -111,13 +109,10 @@ bool FileCommands::saveas_Click()
     lastFileName_ = *path;
     if (isInvalidName(*path) || !writeFile(*path))
         return false;
-    form_.saveFile->setEnabled(true);
-    form_.docPath = *path;
-    form_.docChanged = false;
     // After Save As the caption writes the version as its plain numbers.
-    form_.setWindowTitle(
-        bareName(*path) +
-        QStringLiteral(" - Kelvane %1.%2").arg(KELVANE_VERSION_MAJOR).arg(KELVANE_VERSION_MINOR));
+    form_.setDocument(*path, bareName(*path) + QStringLiteral(" - Kelvane %1.%2")
+                                                   .arg(KELVANE_VERSION_MAJOR)
+                                                   .arg(KELVANE_VERSION_MINOR));
     return true;
 }
 
@@ -127,7 +122,7 @@ bool FileCommands::saveFile_Click()
         return saveas_Click();
     if (!writeFile(form_.docPath))
         return false;
-    form_.docChanged = false;
+    form_.setDocument(form_.docPath, form_.windowTitle());
     return true;
 }
 

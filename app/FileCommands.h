@@ -24,7 +24,7 @@ public:
     static const QStringList filters;
 
     /// The save-changes prompt. True when the caller may go on: nothing to save, No, or Yes
-    /// and the document was saved.
+    /// and the document was saved. Runs only inside Form1::runGuarded, as New and Open do.
     bool promptToSave();
     /// The name the next file dialog opens on: the file last chosen, empty after New.
     QString lastFileName() const { return lastFileName_; }

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <cmath>
 
@@ -97,6 +98,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     setAcceptDrops(true);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
         if (session.allowsInteraction()) {
+            // A prompt that is up already cannot answer for the session: the logout waits.
             if (!QueryUnload())
                 session.cancel();
             session.release();
@@ -190,6 +192,14 @@ void Form1::Text1_Change()
     docChanged = true;
 }
 
+void Form1::setDocument(const QString& path, const QString& caption)
+{
+    docPath = path;
+    docChanged = false;
+    saveFile->setEnabled(path != untitled);
+    setWindowTitle(caption);
+}
+
 lblEncDec& Form1::progressWindow()
 {
     if (!progress_)
@@ -229,14 +239,29 @@ void Form1::updateSaveUntitled()
     saveUntitled->setEnabled(!busy_ && !saveFile->isEnabled());
 }
 
+bool Form1::runGuarded(const std::function<void()>& command)
+{
+    if (guarded_)
+        return false;
+    guarded_ = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{guarded_};
+    command();
+    return true;
+}
+
 bool Form1::QueryUnload()
 {
-    return files_->promptToSave();
+    bool mayGoOn = false;
+    return runGuarded([&] { mayGoOn = files_->promptToSave(); }) && mayGoOn;
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    // A running command owns the document until it ends; closing waits for it.
+    // A running command owns the document until it ends; closing waits for it. A close request
+    // while the prompt or one of its dialogs is up is refused, never taken for an answer.
     if (busy_ || !QueryUnload()) {
         event->ignore();
         return;
@@ -244,8 +269,22 @@ void Form1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void Form1::showEvent(QShowEvent* event)
+{
+    // A close request reaches the platform window first, and while a close is under way (the
+    // prompt of closing or Exit is up) Qt would take a second one as accepted without asking
+    // this window: it is refused there.
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+    QMainWindow::showEvent(event);
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Close && watched == windowHandle() && guarded_) {
+        event->ignore();
+        return true;
+    }
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         fitEditor();
     return QMainWindow::eventFilter(watched, event);
@@ -273,8 +312,12 @@ void Form1::dropEvent(QDropEvent* event)
     QMetaObject::invokeMethod(
         this,
         [this, path] {
-            if (!busy_ && files_->promptToSave())
-                files_->openPath(path);
+            if (busy_)
+                return;
+            runGuarded([this, &path] {
+                if (files_->promptToSave())
+                    files_->openPath(path);
+            });
         },
         Qt::QueuedConnection);
 }

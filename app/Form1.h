@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
 class QAction;
@@ -44,8 +45,19 @@ public:
     EditCommands& editCommands() { return *edit_; }
 
     /// The save-changes prompt and, when it lets the closing go on, true. Closing the window,
-    /// Exit and the end of the session all ask here.
+    /// Exit and the end of the session all ask here, through runGuarded: false without a
+    /// question while another such command runs.
     bool QueryUnload();
+    /// Runs `command`, one of those that may give up the document (New, Open, Exit, closing,
+    /// the end of the session), unless another of them is running: their prompts and dialogs
+    /// are modal, and a request that arrives meanwhile (a close request from the window manager)
+    /// must not decide about a document that is being decided on. False when it did not run.
+    bool runGuarded(const std::function<void()>& command);
+
+    /// The document is now the file `path` as just read or written, or a new one when `path` is
+    /// `untitled`: not changed, Save enabled for a file, the caption given. New, Open, Save As and
+    /// Save change the document state only here.
+    void setDocument(const QString& path, const QString& caption);
 
     TextEditor* Text1;
     std::string Text2;
@@ -85,6 +97,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -106,6 +119,7 @@ private:
     QPointer<adecrypt> decrypt_;
     QPointer<scramble> scramble_;
     bool busy_ = false;
+    bool guarded_ = false;
     QHash<QAction*, bool> enabledBeforeBusy_;
 };
 

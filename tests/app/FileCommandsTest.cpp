@@ -144,6 +144,8 @@ private Q_SLOTS:
     void saveFailureKeepsTheDocumentChanged();
     void closing_data();
     void closing();
+    void closeRequestWhilePromptIsUpIsRefused_data();
+    void closeRequestWhilePromptIsUpIsRefused();
     void promptAsksYesNoCancelWithYesFirst();
     void roundTripIsByteExact();
     void captionChangesOnlyAtStartNewOpenAndSaveAs();
@@ -416,6 +418,67 @@ void FileCommandsTest::closing()
         QCOMPARE(s.form.Text1->text(), before.text);
     if (script.contains(QStringLiteral("Yes")) && closes)
         QCOMPARE(readBytes(start == FileChanged ? s.a() : s.b()), editedText);
+}
+
+void FileCommandsTest::closeRequestWhilePromptIsUpIsRefused_data()
+{
+    QTest::addColumn<QString>("command"); // "close", or the name of a File menu item
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("closeAt"); // the request during which the window is asked to close
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("closing, prompt") << QStringLiteral("close") << int(UntitledChanged)
+                                     << strings({"Cancel"}) << 0 << strings({UNTITLED_PROMPT});
+    QTest::newRow("closing, Save As dialog of the prompt")
+        << QStringLiteral("close") << int(UntitledChanged) << strings({"Yes", "cancel"}) << 1
+        << strings({UNTITLED_PROMPT});
+    QTest::newRow("Exit, prompt") << QStringLiteral("exit") << int(FileChanged)
+                                  << strings({"Cancel"}) << 0 << strings({FILE_PROMPT});
+    QTest::newRow("New, prompt") << QStringLiteral("newFile") << int(FileChanged)
+                                 << strings({"Cancel"}) << 0 << strings({FILE_PROMPT});
+    QTest::newRow("Open, open dialog after No")
+        << QStringLiteral("openFile") << int(FileChanged) << strings({"No", "cancel"}) << 1
+        << strings({FILE_PROMPT});
+}
+
+// A close request (the title bar's close box) that comes while the prompt or a dialog of a
+// command that may give up the document is up used to show a second prompt or end the program
+// with the document lost.
+void FileCommandsTest::closeRequestWhilePromptIsUpIsRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(int, start);
+    QFETCH(QStringList, script);
+    QFETCH(int, closeAt);
+    QFETCH(QStringList, messages);
+
+    Session s{Start(start)};
+    s.form.show();
+    s.script(script);
+    const Snapshot before(s.form);
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QList<bool> closeAccepted;
+    // What the window manager's close request becomes: a close event for the window.
+    s.toolkit.onRequest = [&](const ScriptedToolkit::Request&) {
+        if (s.toolkit.requests().size() == closeAt + 1) {
+            QCloseEvent request;
+            QCoreApplication::sendEvent(s.form.windowHandle(), &request);
+            closeAccepted.append(request.isAccepted());
+        }
+    };
+    if (command == QStringLiteral("close"))
+        s.form.close();
+    else
+        s.form.findChild<QAction*>(command)->trigger();
+    s.toolkit.onRequest = nullptr;
+
+    QCOMPARE(closeAccepted, QList<bool>{false});
+    QCOMPARE(s.toolkit.messageTexts(), s.expand(messages));
+    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    QVERIFY(s.form.isVisible());
+    QCOMPARE(lastWindowClosed.count(), 0);
+    COMPARE_SNAPSHOT(s.form, before);
 }
 
 void FileCommandsTest::promptAsksYesNoCancelWithYesFirst()
