@@ -10,9 +10,15 @@
 
 namespace kelvane {
 
-QStringList readmeFolders()
+QStringList readmeFolders(const QString& programFolder)
 {
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(KELVANE_DOC_DIR)};
+    const QString program =
+        programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    QStringList folders{program,
+                        QDir::cleanPath(program + QStringLiteral("/" KELVANE_DOC_DIR_FROM_PROGRAM)),
+                        QStringLiteral(KELVANE_DOC_DIR)};
+    folders.removeDuplicates();
+    return folders;
 }
 
 void showReadme(QWidget* parent, const QStringList& folders)

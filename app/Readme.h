@@ -1,6 +1,6 @@
 #pragma once
 // View Readme: readme.txt lies beside the program in a build and in the documentation folder
-// once installed.
+// once installed, wherever the installation was put.
 
 #include <QStringList>
 
@@ -8,8 +8,10 @@ class QWidget;
 
 namespace kelvane {
 
-/// The folders searched, in order: the program's own, then the installed documentation folder.
-QStringList readmeFolders();
+/// The folders searched, in order: `programFolder` (by default the program's own), the
+/// documentation folder relative to it (../share/doc/kelvane), then the documentation folder
+/// of the configured install prefix; each once.
+QStringList readmeFolders(const QString& programFolder = {});
 
 /// Opens the first readme.txt of `folders` in the system's viewer. Says so in a message box
 /// when there is none or the viewer cannot be started.

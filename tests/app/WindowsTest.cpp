@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void readme_data();
     void readme();
     void readmeLiesBesideTheProgram();
+    void readmeFoundAfterAnInstallAnywhere();
 };
 
 void WindowsTest::progressWindowIsMadeOnceAndOnlyHidden()
@@ -265,6 +267,35 @@ void WindowsTest::readmeLiesBesideTheProgram()
     QCOMPARE(readmeFolders().first(), QCoreApplication::applicationDirPath());
     QCOMPARE(readBytes(QStringLiteral(KELVANE_BINARY_DIR "/app/readme.txt")),
              readBytes(QStringLiteral(KELVANE_TEST_DATA "/../../app/readme.txt")));
+}
+
+void WindowsTest::readmeFoundAfterAnInstallAnywhere()
+{
+    QTemporaryDir prefix;
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(KELVANE_CMAKE),
+                  {QStringLiteral("--install"), QStringLiteral(KELVANE_BINARY_DIR),
+                   QStringLiteral("--prefix"), prefix.path()});
+    QVERIFY(install.waitForFinished(300000));
+    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    const QString program = prefix.filePath(QStringLiteral(KELVANE_INSTALL_BINDIR));
+    QVERIFY(QFileInfo(program + QStringLiteral("/kelvane")).isExecutable());
+
+    ScriptedToolkit toolkit;
+    toolkit.viewerResult(true);
+    showReadme(nullptr, readmeFolders(program));
+    QCOMPARE(toolkit.requests().size(), 1);
+    const QString shown = toolkit.requests().first().path;
+    QVERIFY2(shown.startsWith(prefix.path()), qPrintable(shown));
+    QCOMPARE(readBytes(shown),
+             readBytes(QStringLiteral(KELVANE_TEST_DATA "/../../app/readme.txt")));
+
+    // One beside the program comes first.
+    writeBytes(program + QStringLiteral("/readme.txt"), "beside");
+    toolkit.viewerResult(true);
+    showReadme(nullptr, readmeFolders(program));
+    QCOMPARE(toolkit.requests().last().path, program + QStringLiteral("/readme.txt"));
 }
 
 QTEST_MAIN(WindowsTest)
