@@ -120,6 +120,8 @@ void TextEditor::setText(std::string text)
     const bool couldRedo = isRedoAvailable();
     const bool hadSelection = hasSelection();
     d->history.assign(d->buffer, std::move(text));
+    d->layout.clear();
+    ++d->version;
     d->cursor = d->anchor = 0;
     d->cursorAtRowEnd = false;
     d->goalCell.reset();
@@ -246,14 +248,18 @@ void TextEditor::contextMenuEvent(QContextMenuEvent* event)
 
 void TextEditor::undo()
 {
-    if (!d->readOnly && isUndoAvailable())
-        d->afterUndoRedo(d->history.undo(d->buffer), true, false);
+    if (!d->readOnly && isUndoAvailable()) {
+        const std::size_t before = d->buffer.size();
+        d->afterUndoRedo(before, d->history.undo(d->buffer), true, false);
+    }
 }
 
 void TextEditor::redo()
 {
-    if (!d->readOnly && isRedoAvailable())
-        d->afterUndoRedo(d->history.redo(d->buffer), false, true);
+    if (!d->readOnly && isRedoAvailable()) {
+        const std::size_t before = d->buffer.size();
+        d->afterUndoRedo(before, d->history.redo(d->buffer), false, true);
+    }
 }
 
 void TextEditor::cut()

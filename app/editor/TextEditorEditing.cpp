@@ -17,7 +17,10 @@ void TextEditor::Private::edit(std::size_t pos, std::size_t len, std::string_vie
     const bool couldUndo = history.canUndo();
     const bool couldRedo = history.canRedo();
     const bool hadSelection = cursor != anchor;
+    const std::size_t removed = std::min(len, buffer.size() - std::min(pos, buffer.size()));
     history.replace(buffer, pos, len, bytes, typing);
+    layout.edited(buffer, pos, removed, bytes.size());
+    ++version;
     // The view keeps its place in the text: an edit above the first row moves that row with it.
     if (pos < top)
         top = pos + len <= top ? top - len + bytes.size() : pos;
@@ -53,9 +56,13 @@ void TextEditor::Private::typeText(const QString& text)
         refuse(TextEditor::tr("A character that the code page cannot hold was not typed."));
 }
 
-void TextEditor::Private::afterUndoRedo(std::pair<std::size_t, std::size_t> range, bool wasUndo,
+void TextEditor::Private::afterUndoRedo(std::size_t sizeBefore,
+                                        std::pair<std::size_t, std::size_t> range, bool wasUndo,
                                         bool wasRedo)
 {
+    const std::size_t inserted = range.second - range.first;
+    layout.edited(buffer, range.first, inserted + sizeBefore - buffer.size(), inserted);
+    ++version;
     settleAfterChange(range.second, cursor != anchor);
     emitHistory(wasUndo, wasRedo);
     Q_EMIT q->changed();

@@ -84,7 +84,7 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         const RowRef to = d->moveRows(from, count);
         bool atRowEnd = false;
         std::size_t pos = d->cursor;
-        if (to.line != from.line || to.row != from.row)
+        if (to.start != from.start || to.line != from.line)
             pos = d->positionInRow(to, *d->goalCell, &atRowEnd);
         else if (count < 0)
             pos = d->rowStart(to);

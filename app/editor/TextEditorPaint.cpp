@@ -60,14 +60,13 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
     const std::size_t w = width();
     const std::size_t start = rowStart(r);
     const std::size_t end = rowEnd(r);
-    const std::size_t rowCell = r.row * w;
-    const std::size_t first = buffer.column(start) - rowCell;
+    const std::size_t rowCell = buffer.column(start);
     const std::string bytes = buffer.text(start, end - start);
 
     QString shown;
     shown.reserve(static_cast<qsizetype>(w));
     std::vector<std::pair<std::size_t, unsigned char>> controls;
-    std::size_t cell = first;
+    std::size_t cell = 0;
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b == '\t') {
@@ -88,7 +87,7 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
     }
 
     const QPalette& palette = q->palette();
-    const qreal x0 = margin + first * cellWidth;
+    const qreal x0 = margin;
     const QRectF rowRect(0, y, q->viewport()->width(), lineHeight);
     if (!rowRect.intersects(clip))
         return;
@@ -138,7 +137,7 @@ void TextEditor::paintEvent(QPaintEvent* event)
     const RowRef caret = d->rowAt(d->cursor, d->cursorAtRowEnd);
     for (int i = 0; i < rows; ++i) {
         d->paintRow(painter, r, Private::margin + i * d->lineHeight, clip);
-        if (r.line == caret.line && r.row == caret.row)
+        if (r.start == caret.start && r.line == caret.line)
             caretRow = i;
         auto next = d->nextRow(r);
         if (!next)

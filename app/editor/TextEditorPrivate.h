@@ -4,6 +4,7 @@
 // methods).
 
 #include "EditHistory.h"
+#include "RowLayout.h"
 #include "TextBuffer.h"
 #include "TextEditor.h"
 #include "TextSearch.h"
@@ -16,16 +17,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace kelvane {
 
-// One wrapped row: row `row` of line `line`.
-struct RowRef {
-    std::size_t line = 0;
-    std::size_t row = 0;
-};
+using RowRef = Row;
 
 struct TextEditor::Private {
     explicit Private(TextEditor* owner) : q(owner) {}
@@ -39,7 +37,9 @@ struct TextEditor::Private {
     void typeBytes(std::string_view bytes);
     /// Types `text` through the code page; characters it cannot hold are left out, with a notice.
     void typeText(const QString& text);
-    void afterUndoRedo(std::pair<std::size_t, std::size_t> range, bool wasUndo, bool wasRedo);
+    /// After an undo or redo that put back `range` in a text of `sizeBefore` bytes.
+    void afterUndoRedo(std::size_t sizeBefore, std::pair<std::size_t, std::size_t> range,
+                       bool wasUndo, bool wasRedo);
     void emitHistory(bool wasUndo, bool wasRedo);
     /// After a new undo step: the availability signals that changed.
     void announceNewStep(bool couldUndo, bool couldRedo);
@@ -68,8 +68,14 @@ struct TextEditor::Private {
     std::size_t width() const;
     std::size_t visibleRows() const;
     RowRef rowAt(std::size_t pos, bool atRowEnd = false) const;
-    std::size_t rowStart(RowRef r) const { return buffer.rowStart(r.line, r.row, width()); }
-    std::size_t rowEnd(RowRef r) const { return buffer.rowEnd(r.line, r.row, width()); }
+    std::size_t rowStart(RowRef r) const { return r.start; }
+    std::size_t rowEnd(RowRef r) const { return r.end; }
+    /// The rows at the viewport's width.
+    const RowLayout& rows() const
+    {
+        layout.setWidth(width());
+        return layout;
+    }
     std::optional<RowRef> nextRow(RowRef r) const;
     std::optional<RowRef> previousRow(RowRef r) const;
     /// `r` moved by `count` rows, stopping at the first and last row.
@@ -81,12 +87,15 @@ struct TextEditor::Private {
     /// The cell of row `r` where the caret is drawn; at most width(), after the row's last cell.
     std::size_t caretCell(RowRef r) const
     {
-        return std::min(width(), buffer.column(cursor) - r.row * width());
+        return std::min(width(), buffer.column(cursor) - buffer.column(r.start));
     }
     /// The top-left of the cell where the caret at `pos` is drawn, in viewport coordinates.
     /// The row on screen, counted from the first, where `r` is drawn; nullopt when off screen.
     std::optional<int> screenRow(RowRef r) const;
     std::size_t lastTop() const;
+    /// Where the last row on screen starts, and where the row after it starts (the text's size
+    /// at the end).
+    std::pair<std::size_t, std::size_t> screenEnd() const;
     void setTop(std::size_t rowStartPos);
     void scrollRows(std::ptrdiff_t count);
     void ensureCaretVisible();
@@ -100,6 +109,18 @@ struct TextEditor::Private {
 
     TextEditor* q;
     TextBuffer buffer;
+    mutable RowLayout layout;
+    std::uint64_t version = 0; // counts the changes of the content, for the caches below
+    // Rows walked for the scroll bar and the caret, kept while nothing they depend on changes.
+    struct WalkCache {
+        std::uint64_t version = ~std::uint64_t(0);
+        std::size_t width = 0;
+        std::size_t rows = 0;
+        std::size_t top = 0;
+        std::pair<std::size_t, std::size_t> value;
+    };
+    mutable WalkCache lastTopCache;
+    mutable WalkCache screenEndCache;
     EditHistory history;
     FoldTable caseFold;
     std::array<bool, 256> wordBytes{}; // letters and digits of the code page, and '_'

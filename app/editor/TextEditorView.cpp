@@ -61,48 +61,32 @@ std::size_t TextEditor::Private::visibleRows() const
 
 RowRef TextEditor::Private::rowAt(std::size_t pos, bool atRowEnd) const
 {
-    return {buffer.lineOf(pos), buffer.rowOf(pos, width(), atRowEnd)};
+    return rows().rowAt(buffer, pos, atRowEnd);
 }
 
 std::optional<RowRef> TextEditor::Private::nextRow(RowRef r) const
 {
-    if (r.row + 1 < buffer.rowsOfLine(r.line, width()))
-        return RowRef{r.line, r.row + 1};
-    if (r.line + 1 < buffer.lineCount())
-        return RowRef{r.line + 1, 0};
-    return std::nullopt;
+    return rows().next(buffer, r);
 }
 
 std::optional<RowRef> TextEditor::Private::previousRow(RowRef r) const
 {
-    if (r.row > 0)
-        return RowRef{r.line, r.row - 1};
-    if (r.line > 0)
-        return RowRef{r.line - 1, buffer.rowsOfLine(r.line - 1, width()) - 1};
-    return std::nullopt;
+    return rows().previous(buffer, r);
 }
 
 RowRef TextEditor::Private::moveRows(RowRef r, std::ptrdiff_t count) const
 {
-    const std::size_t w = width();
-    // Within one line the rows are counted, not walked, so a long line costs nothing more.
-    while (count > 0) {
-        const std::size_t rows = buffer.rowsOfLine(r.line, w);
-        const std::size_t left = rows - 1 - r.row;
-        if (static_cast<std::size_t>(count) <= left)
-            return {r.line, r.row + count};
-        if (r.line + 1 >= buffer.lineCount())
-            return {r.line, rows - 1};
-        count -= static_cast<std::ptrdiff_t>(left + 1);
-        r = {r.line + 1, 0};
+    for (; count > 0; --count) {
+        auto next = nextRow(r);
+        if (!next)
+            break;
+        r = *next;
     }
-    while (count < 0) {
-        if (static_cast<std::size_t>(-count) <= r.row)
-            return {r.line, r.row + count};
-        if (r.line == 0)
-            return {0, 0};
-        count += static_cast<std::ptrdiff_t>(r.row + 1);
-        r = {r.line - 1, buffer.rowsOfLine(r.line - 1, w) - 1};
+    for (; count < 0; ++count) {
+        auto previous = previousRow(r);
+        if (!previous)
+            break;
+        r = *previous;
     }
     return r;
 }
@@ -110,7 +94,7 @@ RowRef TextEditor::Private::moveRows(RowRef r, std::ptrdiff_t count) const
 std::size_t TextEditor::Private::positionInRow(RowRef r, std::size_t cell, bool* atRowEnd) const
 {
     const std::size_t end = rowEnd(r);
-    std::size_t pos = buffer.positionAtCell(r.line, r.row * width() + cell);
+    std::size_t pos = buffer.positionAtCell(r.line, buffer.column(r.start) + cell);
     *atRowEnd = false;
     if (pos >= end) {
         pos = end;
@@ -133,7 +117,7 @@ std::optional<int> TextEditor::Private::screenRow(RowRef r) const
     RowRef at = rowAt(top);
     const int rows = static_cast<int>(visibleRows()) + 1;
     for (int i = 0; i <= rows; ++i) {
-        if (at.line == r.line && at.row == r.row)
+        if (at.start == r.start && at.line == r.line)
             return i;
         auto next = nextRow(at);
         if (!next)
@@ -145,9 +129,31 @@ std::optional<int> TextEditor::Private::screenRow(RowRef r) const
 
 std::size_t TextEditor::Private::lastTop() const
 {
-    const std::size_t last = buffer.lineCount() - 1;
-    const RowRef end{last, buffer.rowsOfLine(last, width()) - 1};
-    return rowStart(moveRows(end, 1 - static_cast<std::ptrdiff_t>(visibleRows())));
+    WalkCache& c = lastTopCache;
+    if (c.version != version || c.width != width() || c.rows != visibleRows()) {
+        const RowRef end = rowAt(buffer.size());
+        c = {version,
+             width(),
+             visibleRows(),
+             0,
+             {rowStart(moveRows(end, 1 - static_cast<std::ptrdiff_t>(visibleRows()))), 0}};
+    }
+    return c.value.first;
+}
+
+std::pair<std::size_t, std::size_t> TextEditor::Private::screenEnd() const
+{
+    WalkCache& c = screenEndCache;
+    if (c.version != version || c.width != width() || c.rows != visibleRows() || c.top != top) {
+        const RowRef last = moveRows(rowAt(top), static_cast<std::ptrdiff_t>(visibleRows()) - 1);
+        const auto after = nextRow(last);
+        c = {version,
+             width(),
+             visibleRows(),
+             top,
+             {last.start, after ? after->start : buffer.size()}};
+    }
+    return c.value;
 }
 
 void TextEditor::Private::setTop(std::size_t pos)
@@ -171,7 +177,7 @@ void TextEditor::Private::ensureCaretVisible()
         return;
     }
     const std::ptrdiff_t rows = static_cast<std::ptrdiff_t>(visibleRows());
-    if (caretStart > rowStart(moveRows(rowAt(top), rows - 1)))
+    if (caretStart > screenEnd().first)
         setTop(rowStart(moveRows(caret, 1 - rows)));
 }
 
@@ -188,8 +194,7 @@ void TextEditor::Private::syncScrollBar()
     QScrollBar* bar = q->verticalScrollBar();
     const QSignalBlocker blocker(bar);
     const std::size_t max = lastTop();
-    const std::size_t shown =
-        rowStart(moveRows(rowAt(top), static_cast<std::ptrdiff_t>(visibleRows()))) - top;
+    const std::size_t shown = screenEnd().second - top;
     bar->setRange(0, scrollValue(max));
     bar->setPageStep(std::max(1, scrollValue(std::min(max, shown))));
     bar->setSingleStep(1);

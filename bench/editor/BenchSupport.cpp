@@ -32,6 +32,32 @@ std::string tabbedLine(std::size_t size)
     return text;
 }
 
+std::string proseLines(std::size_t size)
+{
+    static const char* const words[] = {"the",   "Price", "of",     "a",       "letter",
+                                        "is",    "eight", "digits", "per",     "character,",
+                                        "which", "makes", "every",  "message", "long."};
+    std::string text;
+    text.reserve(size + 64);
+    std::size_t word = 0;
+    std::size_t lineStart = 0;
+    // Lines of about 70 bytes, and from every other megabyte on a line of a whole megabyte.
+    while (text.size() < size) {
+        const bool longLine = text.size() / 1'000'000 % 2 == 0;
+        const std::size_t limit = longLine ? 1'000'000 : 70;
+        text += words[(word * 7 + word / 15) % std::size(words)];
+        ++word;
+        if (text.size() - lineStart >= limit) {
+            text += "\r\n";
+            lineStart = text.size();
+        } else {
+            text += ' ';
+        }
+    }
+    text.resize(size);
+    return text;
+}
+
 std::size_t residentBytes()
 {
     std::ifstream status("/proc/self/status");

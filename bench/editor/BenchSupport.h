@@ -16,6 +16,10 @@ std::string digitLines(std::size_t size);
 /// `size` bytes on one line, every eighth a tab at a varying column.
 std::string tabbedLine(std::size_t size);
 
+/// About `size` bytes of words and blanks: lines of about 70 bytes, and every other megabyte, the
+/// first and the middle ones among them, one line of a megabyte.
+std::string proseLines(std::size_t size);
+
 /// The resident memory of this process in bytes, from /proc/self/status.
 std::size_t residentBytes();
 

@@ -234,7 +234,8 @@ int main(int argc, char** argv)
         {QStringLiteral("one line"), 1'000'000, digitLine},
         {QStringLiteral("one line"), 80'000'000, digitLine},
         {QStringLiteral("80-digit lines"), 80'000'000, digitLines},
-        {QStringLiteral("one line, a tab every 8 bytes"), 80'000'000, tabbedLine}};
+        {QStringLiteral("one line, a tab every 8 bytes"), 80'000'000, tabbedLine},
+        {QStringLiteral("prose lines, 1 MB ones among them"), 80'000'000, proseLines}};
     // A first run warms up what any first screen sets up once (glyph caches, paint buffers).
     static_cast<void>(measureEditor([] { return digitLine(100'000); }));
     std::vector<double> firstScreen;
@@ -257,7 +258,7 @@ int main(int argc, char** argv)
     }
 
     print(QStringLiteral("editor: keystrokes in the middle, 200 of them a screen apart"));
-    for (const Doc& doc : {docs[2], docs[3], docs[4]}) {
+    for (const Doc& doc : {docs[2], docs[3], docs[4], docs[5]}) {
         const KeystrokeRun run = measureKeystrokes([&doc] { return doc.make(doc.size); });
         print(QStringLiteral("  %1 %2: first %3, mean %4, worst %5, with repaint (median) %6, "
                              "%7 bytes per byte after typing (%8)")

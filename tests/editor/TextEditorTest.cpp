@@ -38,6 +38,7 @@ private Q_SLOTS:
     void caretSteps_data();
     void caretSteps();
     void caretAcrossWrappedRow();
+    void wrapsProseBetweenWords();
     void selectsAndDeletes_data();
     void selectsAndDeletes();
     void mouseSelectsWordAndLine();
@@ -185,6 +186,27 @@ void TextEditorTest::caretAcrossWrappedRow()
     editor->setCursorPosition(0);
     QTest::keyClick(editor, Qt::Key_End);
     QVERIFY(editor->cursorPosition() < rowEnd);
+}
+
+void TextEditorTest::wrapsProseBetweenWords()
+{
+    // Words of five letters and a blank: every row ends just after a blank, whatever the width.
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "Price ";
+    editor->setText(text);
+    for (int width : {400, 333, 251}) {
+        editor->resize(width, 300);
+        editor->setCursorPosition(0);
+        for (int row = 0; row < 5; ++row) {
+            QTest::keyClick(editor, Qt::Key_End);
+            const std::size_t end = editor->cursorPosition();
+            QVERIFY2(end % 6 == 0 && end > 0, qPrintable(QString::number(end)));
+            QTest::keyClick(editor, Qt::Key_Down);
+            QTest::keyClick(editor, Qt::Key_Home);
+            QCOMPARE(editor->cursorPosition(), end);
+        }
+    }
 }
 
 void TextEditorTest::selectsAndDeletes_data()

@@ -1,0 +1,238 @@
+#include "RowLayout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace kelvane {
+
+namespace {
+
+// Rows laid out between two recorded checkpoints.
+constexpr std::size_t checkpointEvery = 16;
+// How far before the place asked for a fresh layout starts, in rows, and how far back it looks
+// for the blank to start after.
+constexpr std::size_t resumeRows = 8;
+constexpr std::size_t resumeSearch = std::size_t(1) << 14;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The first blank in [from, to), or `to`.
+std::size_t firstBlank(const TextBuffer& buffer, std::size_t from, std::size_t to)
+{
+    std::size_t found = to;
+    std::size_t at = from;
+    buffer.bytes().forEachChunk(from, to - from, [&](std::string_view chunk) {
+        if (found != to) {
+            return;
+        }
+        const char* data = chunk.data();
+        const void* space = std::memchr(data, ' ', chunk.size());
+        const std::size_t limit =
+            space ? std::size_t(static_cast<const char*>(space) - data) : chunk.size();
+        const void* tab = std::memchr(data, '\t', limit);
+        if (tab)
+            found = at + std::size_t(static_cast<const char*>(tab) - data);
+        else if (space)
+            found = at + limit;
+        at += chunk.size();
+    });
+    return found;
+}
+
+// The last blank in [from, to), or nullopt.
+std::optional<std::size_t> lastBlank(const TextBuffer& buffer, std::size_t from, std::size_t to)
+{
+    std::optional<std::size_t> found;
+    std::size_t at = from;
+    buffer.bytes().forEachChunk(from, to - from, [&](std::string_view chunk) {
+        const char* data = chunk.data();
+        const void* space = memrchr(data, ' ', chunk.size());
+        const void* tab = memrchr(data, '\t', chunk.size());
+        const void* last = std::max(space, tab, std::less<const void*>());
+        if (last)
+            found = at + std::size_t(static_cast<const char*>(last) - data);
+        at += chunk.size();
+    });
+    return found;
+}
+
+} // namespace
+
+void RowLayout::setWidth(std::size_t width)
+{
+    width = std::max(width, TextBuffer::tabWidth);
+    if (width == width_)
+        return;
+    width_ = width;
+    clear();
+}
+
+void RowLayout::clear()
+{
+    starts_.clear();
+    lineOffsets_.clear();
+}
+
+RowLayout::Cut RowLayout::naturalEnd(const TextBuffer& buffer, std::size_t line, std::size_t start,
+                                     std::size_t startCell) const
+{
+    const std::size_t lineEnd = buffer.lineEnd(line);
+    // Every byte takes a cell at least, so the edge is at most `width` bytes away.
+    const std::string bytes = buffer.text(start, std::min(lineEnd - start, width_ + 1));
+    const std::size_t edgeCell = startCell + width_;
+    auto after = [](char c, std::size_t cell) {
+        return c == '\t' ? cell + TextBuffer::tabWidth - cell % TextBuffer::tabWidth : cell + 1;
+    };
+    std::size_t cell = startCell;
+    std::size_t i = 0;
+    Cut atBlank{0, 0};
+    // The bytes that start before the edge fit (a tab there is cut at it). A blank that starts
+    // the row is no place to end it.
+    for (; i < bytes.size() && cell < edgeCell; ++i) {
+        cell = after(bytes[i], cell);
+        if (i > 0 && isBlank(bytes[i]))
+            atBlank = {start + i + 1, cell};
+    }
+    if (i == bytes.size() && start + i == lineEnd)
+        return {lineEnd, cell};
+    if (isBlank(bytes[i]))
+        return {start + i + 1, after(bytes[i], cell)};
+    if (atBlank.end != 0)
+        return atBlank;
+    return {start + i, cell};
+}
+
+RowLayout::Cut RowLayout::rowFrom(const TextBuffer& buffer, std::size_t line, std::size_t start,
+                                  std::size_t startCell) const
+{
+    Cut cut = naturalEnd(buffer, line, start, startCell);
+    const std::size_t i = starts_.lowerBound(start + 1);
+    if (i < starts_.size() && starts_[i] < cut.end)
+        cut = {starts_[i], buffer.column(starts_[i])};
+    return cut;
+}
+
+std::size_t RowLayout::knownStart(const TextBuffer& buffer, std::size_t line, std::size_t pos) const
+{
+    const std::size_t lineStart = buffer.lineStart(line);
+    for (std::size_t i = starts_.lowerBound(pos + 1); i > 0; --i) {
+        const std::size_t at = starts_[i - 1];
+        if (at <= lineStart)
+            break;
+        if (at - lineOffsets_[i - 1] == lineStart)
+            return at;
+        // Recorded on a line that an edit has joined to another or split.
+        starts_.patch(at, at + 1, 0, {}, &lineOffsets_);
+    }
+    return lineStart;
+}
+
+std::size_t RowLayout::resume(const TextBuffer& buffer, std::size_t line, std::size_t from,
+                              std::size_t pos) const
+{
+    const std::size_t before = std::min(pos - from, resumeRows * width_);
+    const std::size_t target = pos - before;
+    const std::size_t searchFrom =
+        std::max(from, target > resumeSearch ? target - resumeSearch : 0);
+    if (auto blank = lastBlank(buffer, searchFrom, target))
+        return *blank + 1;
+    // No blank near: the cells of the line's own rows, as a text without blanks has them.
+    const std::size_t cell = buffer.column(target) / width_ * width_;
+    return std::max(from, buffer.positionAtCell(line, cell));
+}
+
+void RowLayout::record(const TextBuffer& buffer, std::size_t line, std::size_t start) const
+{
+    const std::size_t lineStart = buffer.lineStart(line);
+    if (start == lineStart || starts_.contains(start))
+        return;
+    const std::size_t i = starts_.patch(start, start, 0, {start}, &lineOffsets_);
+    lineOffsets_[i] = start - lineStart;
+}
+
+Row RowLayout::rowAt(const TextBuffer& buffer, std::size_t pos, bool atRowEnd) const
+{
+    pos = std::min(pos, buffer.size());
+    const std::size_t line = buffer.lineOf(pos);
+    const std::size_t lineStart = buffer.lineStart(line);
+    const std::size_t lineEnd = buffer.lineEnd(line);
+    pos = std::min(pos, lineEnd);
+    if (atRowEnd && pos > lineStart && pos < lineEnd) {
+        const Row before = rowAt(buffer, pos - 1);
+        if (before.end == pos)
+            return before;
+    }
+    std::size_t start = knownStart(buffer, line, pos);
+    if (pos - start > reach) {
+        start = resume(buffer, line, start, pos);
+        record(buffer, line, start);
+    }
+    std::size_t cell = buffer.column(start);
+    for (std::size_t rows = 1;; ++rows) {
+        // Across a run without blanks (and so without tabs) every row takes `width` bytes.
+        if (pos - start > 2 * width_) {
+            const std::size_t blank = firstBlank(buffer, start, pos);
+            const std::size_t skip = (blank - start) / width_;
+            if (skip >= 2) {
+                start += (skip - 1) * width_;
+                cell += (skip - 1) * width_;
+                if (skip > checkpointEvery)
+                    record(buffer, line, start);
+            }
+        }
+        const Cut cut = rowFrom(buffer, line, start, cell);
+        if (pos < cut.end || cut.end == lineEnd)
+            return {line, start, cut.end};
+        start = cut.end;
+        cell = cut.endCell;
+        if (rows % checkpointEvery == 0)
+            record(buffer, line, start);
+    }
+}
+
+std::optional<Row> RowLayout::next(const TextBuffer& buffer, const Row& row) const
+{
+    if (row.end < buffer.lineEnd(row.line))
+        return Row{row.line, row.end,
+                   rowFrom(buffer, row.line, row.end, buffer.column(row.end)).end};
+    if (row.line + 1 >= buffer.lineCount())
+        return std::nullopt;
+    const std::size_t start = buffer.lineStart(row.line + 1);
+    return Row{row.line + 1, start, rowFrom(buffer, row.line + 1, start, 0).end};
+}
+
+std::optional<Row> RowLayout::previous(const TextBuffer& buffer, const Row& row) const
+{
+    if (row.start > buffer.lineStart(row.line)) {
+        Row before = rowAt(buffer, row.start - 1);
+        before.end = row.start;
+        return before;
+    }
+    if (row.line == 0)
+        return std::nullopt;
+    return rowAt(buffer, buffer.lineEnd(row.line - 1));
+}
+
+void RowLayout::edited(const TextBuffer& buffer, std::size_t pos, std::size_t removed,
+                       std::size_t inserted)
+{
+    if (starts_.empty())
+        return;
+    // A row start depends on the row before it, which reaches at most `width` + 1 bytes.
+    const std::size_t from = pos > width_ + 2 ? pos - width_ - 2 : 0;
+    const std::size_t line = buffer.lineOf(std::min(pos + inserted, buffer.size()));
+    const auto delta = static_cast<std::ptrdiff_t>(inserted) - static_cast<std::ptrdiff_t>(removed);
+    // The start of the next line, before the edit.
+    const std::size_t to = line + 1 < buffer.lineCount()
+                               ? buffer.lineStart(line + 1) - static_cast<std::size_t>(delta)
+                               : std::numeric_limits<std::size_t>::max();
+    starts_.patch(from, std::max(from, to), delta, {}, &lineOffsets_);
+}
+
+} // namespace kelvane

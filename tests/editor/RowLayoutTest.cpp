@@ -1,0 +1,220 @@
+// Word-wrapped rows against a plain greedy layout of each whole line, before and after edits,
+// and the rows of lines too long to lay out from their start.
+
+#include "RowLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+bool blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Row starts of every line of `text`, each line laid out greedily from its start.
+std::vector<std::size_t> modelRowStarts(const std::string& text, std::size_t width)
+{
+    std::vector<std::size_t> starts;
+    std::size_t lineStart = 0;
+    for (;;) {
+        std::size_t lineEnd = text.find("\r\n", lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        auto cellOf = [&](std::size_t pos) {
+            std::size_t cell = 0;
+            for (std::size_t i = lineStart; i < pos; ++i)
+                cell = text[i] == '\t' ? cell + 8 - cell % 8 : cell + 1;
+            return cell;
+        };
+        std::size_t start = lineStart;
+        starts.push_back(start);
+        while (start < lineEnd) {
+            const std::size_t edgeCell = cellOf(start) + width;
+            std::size_t edge = start;
+            while (edge < lineEnd && cellOf(edge) < edgeCell)
+                ++edge;
+            if (edge >= lineEnd)
+                break;
+            std::size_t end = edge;
+            if (blank(text[edge]))
+                end = edge + 1;
+            else
+                for (std::size_t i = edge; i > start + 1; --i)
+                    if (blank(text[i - 1])) {
+                        end = i;
+                        break;
+                    }
+            if (end >= lineEnd)
+                break;
+            starts.push_back(end);
+            start = end;
+        }
+        if (lineEnd == text.size())
+            return starts;
+        lineStart = lineEnd + 2;
+    }
+}
+
+// Every position's row, and walking the rows forwards and backwards, as the model has them.
+void expectRowsOfModel(const TextBuffer& buffer, const RowLayout& layout, const std::string& text)
+{
+    const std::vector<std::size_t> starts = modelRowStarts(text, layout.width());
+    std::vector<std::size_t> walked;
+    std::optional<Row> row = layout.rowAt(buffer, 0);
+    for (; row; row = layout.next(buffer, *row))
+        walked.push_back(row->start);
+    ASSERT_EQ(walked, starts);
+    std::vector<std::size_t> back;
+    for (row = layout.rowAt(buffer, text.size()); row; row = layout.previous(buffer, *row))
+        back.insert(back.begin(), row->start);
+    ASSERT_EQ(back, starts);
+    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+        const Row r = layout.rowAt(buffer, pos);
+        ASSERT_LE(r.start, pos);
+        // The LF of a break belongs to the row before it, as its CR does.
+        ASSERT_EQ(r.start, *std::prev(std::upper_bound(starts.begin(), starts.end(), pos)))
+            << "pos " << pos;
+    }
+}
+
+std::vector<std::string> rowsOf(const std::string& text, std::size_t width)
+{
+    TextBuffer buffer(text);
+    RowLayout layout;
+    layout.setWidth(width);
+    std::vector<std::string> rows;
+    for (std::optional<Row> row = layout.rowAt(buffer, 0); row; row = layout.next(buffer, *row))
+        rows.push_back(text.substr(row->start, row->end - row->start));
+    return rows;
+}
+
+TEST(RowLayout, WrapsAfterTheLastBlankThatFits)
+{
+    using Rows = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t width;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"word kept whole", "Price is right", 10, {"Price is ", "right"}},
+        {"blank at the edge hangs", "Price is right", 8, {"Price is ", "right"}},
+        {"run without blanks cut at the edge", "ab cdefghijklmn", 8, {"ab ", "cdefghij", "klmn"}},
+        {"digits as before", "12345678901234567890", 8, {"12345678", "90123456", "7890"}},
+        {"a leading blank is no place to wrap", " 123456789", 8, {" 1234567", "89"}},
+        {"tab is a blank", "abc\tdefghij", 10, {"abc\t", "defghij"}},
+        {"lines wrap on their own", "aaa bbb ccc\r\nddd eee", 8, {"aaa bbb ", "ccc", "ddd eee"}},
+        {"empty line", "\r\n", 8, {"", ""}},
+        {"fits exactly", "abcd efgh", 9, {"abcd efgh"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowsOf(c.text, c.width), c.rows) << c.name;
+}
+
+std::string randomProse(std::mt19937& random, std::size_t size)
+{
+    static const char* const pieces[] = {"a", "bc", "def", "ghij", "klmnopqrstuvwxyz0123",
+                                         " ", "  ", "\t",  "\r\n", "12345678901234567890123"};
+    std::string text;
+    while (text.size() < size)
+        text += pieces[random() % std::size(pieces)];
+    return text;
+}
+
+TEST(RowLayout, SeededRandomEditsMatchAWholeLayout)
+{
+    std::mt19937 random(1211);
+    for (int round = 0; round < 20; ++round) {
+        std::string text = randomProse(random, 600);
+        TextBuffer buffer(text);
+        RowLayout layout;
+        layout.setWidth(8 + random() % 20);
+        expectRowsOfModel(buffer, layout, text);
+        for (int edit = 0; edit < 30; ++edit) {
+            const std::size_t pos = random() % (text.size() + 1);
+            const std::size_t len = std::min<std::size_t>(random() % 6, text.size() - pos);
+            const std::string bytes = randomProse(random, random() % 5).substr(0, random() % 5);
+            text.replace(pos, len, bytes);
+            buffer.replace(pos, len, bytes);
+            layout.edited(buffer, pos, len, bytes.size());
+            expectRowsOfModel(buffer, layout, text);
+        }
+    }
+}
+
+TEST(RowLayout, LongLinesAsAWholeLayoutWithinReach)
+{
+    // Laid out up to the end and back, with checkpoints recorded and forgotten on the way.
+    std::mt19937 random(5);
+    std::string text = randomProse(random, 20'000);
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = 'x';
+    TextBuffer buffer(text);
+    RowLayout layout;
+    layout.setWidth(37);
+    const std::vector<std::size_t> starts = modelRowStarts(text, 37);
+    for (std::size_t pos : {19'000, 5'000, 12'345, 20'000})
+        ASSERT_EQ(layout.rowAt(buffer, pos).start,
+                  *std::prev(std::upper_bound(starts.begin(), starts.end(), pos)));
+    EXPECT_GT(layout.checkpointCount(), 0u);
+    text.insert(10'000, "zz zz");
+    buffer.insert(10'000, "zz zz");
+    layout.edited(buffer, 10'000, 0, 5);
+    expectRowsOfModel(buffer, layout, text);
+}
+
+TEST(RowLayout, LineBeyondReachOfDigitsWrapsOnItsCells)
+{
+    const std::size_t size = 3 * RowLayout::reach + 77;
+    TextBuffer buffer(std::string(size, '7'));
+    RowLayout layout;
+    layout.setWidth(100);
+    for (std::size_t pos : {size, size / 2 + 3, std::size_t(250), size - 1})
+        EXPECT_EQ(layout.rowAt(buffer, pos).start, std::min(pos, size - 1) / 100 * 100) << pos;
+    // A digit typed in the middle leaves every row on the same cells.
+    buffer.insert(size / 2, "5");
+    layout.edited(buffer, size / 2, 0, 1);
+    EXPECT_EQ(layout.rowAt(buffer, size + 1).start, size / 100 * 100);
+    EXPECT_EQ(layout.rowAt(buffer, size / 2 + 150).start, (size / 2 + 150) / 100 * 100);
+}
+
+TEST(RowLayout, LineBeyondReachOfProseHasRowsThatJoinUp)
+{
+    // Far from the line's start the layout is picked up afresh; rows still tile the line, each
+    // row ends after a blank or at the edge, and every position finds the row the walk found.
+    std::mt19937 random(99);
+    std::string text = randomProse(random, 3 * RowLayout::reach);
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = 'x';
+    TextBuffer buffer(text);
+    RowLayout layout;
+    layout.setWidth(64);
+    const std::size_t middle = text.size() / 2;
+    Row row = layout.rowAt(buffer, middle);
+    ASSERT_LE(row.start, middle);
+    ASSERT_GT(row.end, middle);
+    row = *layout.previous(buffer, *layout.previous(buffer, row));
+    for (int i = 0; i < 200; ++i) {
+        const auto next = layout.next(buffer, row);
+        ASSERT_TRUE(next);
+        ASSERT_EQ(next->start, row.end);
+        ASSERT_LE(row.end - row.start, 65u);
+        for (std::size_t pos = row.start; pos < row.end; ++pos)
+            ASSERT_EQ(layout.rowAt(buffer, pos), row) << pos;
+        row = *next;
+    }
+}
+
+} // namespace
+} // namespace kelvane
