@@ -3,6 +3,7 @@
 #include "aboutFrm.h"
 #include "adecrypt.h"
 #include "aencrypt.h"
+#include "CaretStatus.h"
 #include "EditCommands.h"
 #include "FileCommands.h"
 #include "FindBar.h"
@@ -85,6 +86,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     edit_ = new EditCommands(*this, *Text1);
     createMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addPermanentWidget(new CaretStatus(*Text1, statusBar()));
     const KeyLayoutSetting keys = readKeyLayout();
     if (keys.layout == KeyLayout::Standard)
         useStandardKeys();

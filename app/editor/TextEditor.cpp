@@ -131,6 +131,7 @@ void TextEditor::setText(std::string text)
     d->announceNewStep(couldUndo, couldRedo);
     if (hadSelection)
         Q_EMIT selectionChanged();
+    Q_EMIT cursorPositionChanged();
     Q_EMIT changed();
 }
 
@@ -190,6 +191,26 @@ bool TextEditor::hasSelection() const
 std::string TextEditor::selectedText() const
 {
     return d->buffer.text(d->selectionStart(), d->selectionEnd() - d->selectionStart());
+}
+
+std::size_t TextEditor::lineOfPosition(std::size_t position) const
+{
+    return d->buffer.lineOf(std::min(position, d->buffer.size()));
+}
+
+std::size_t TextEditor::columnOfPosition(std::size_t position) const
+{
+    return d->buffer.column(std::min(position, d->buffer.size()));
+}
+
+std::size_t TextEditor::positionOfLine(std::size_t line) const
+{
+    return line < d->buffer.lineCount() ? d->buffer.lineStart(line) : d->buffer.size();
+}
+
+std::size_t TextEditor::lineCount() const
+{
+    return d->buffer.lineCount();
 }
 
 bool TextEditor::find(std::string_view needle, bool backward, bool caseSensitive)

@@ -45,6 +45,13 @@ public:
     void setCursorPosition(std::size_t position, bool keepAnchor = false);
     bool hasSelection() const;
     std::string selectedText() const;
+    /// The line (from 0) holding `position`, and its cell in that line (from 0; a tab runs to
+    /// the next multiple of eight). Each is a lookup in the index of breaks and tabs.
+    std::size_t lineOfPosition(std::size_t position) const;
+    std::size_t columnOfPosition(std::size_t position) const;
+    /// Where line `line` (from 0) starts; the text's end past the last line.
+    std::size_t positionOfLine(std::size_t line) const;
+    std::size_t lineCount() const;
 
     /// Finds `needle` (bytes) from the caret, forwards or backwards, wrapping at the ends, and
     /// selects it. False, with nothing changed, when it does not occur.
@@ -70,6 +77,8 @@ Q_SIGNALS:
     void undoAvailable(bool available);
     void redoAvailable(bool available);
     void selectionChanged();
+    /// The caret moved, or the text changed under it.
+    void cursorPositionChanged();
     /// A note for the status line, e.g. that pasted characters were replaced by '?'.
     void notice(const QString& text);
 

@@ -79,6 +79,7 @@ void TextEditor::Private::settleAfterChange(std::size_t caret, bool hadSelection
     q->viewport()->update();
     if (hadSelection)
         Q_EMIT q->selectionChanged();
+    Q_EMIT q->cursorPositionChanged();
 }
 
 void TextEditor::Private::announceNewStep(bool couldUndo, bool couldRedo)
@@ -125,6 +126,8 @@ void TextEditor::Private::moveCursor(std::size_t pos, bool keepAnchor, bool atRo
     q->viewport()->update();
     if ((hadSelection || cursor != anchor) && (oldAnchor != anchor || oldCursor != cursor))
         Q_EMIT q->selectionChanged();
+    if (oldCursor != cursor)
+        Q_EMIT q->cursorPositionChanged();
 }
 
 std::size_t TextEditor::Private::stepBack(std::size_t pos) const

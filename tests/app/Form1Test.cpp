@@ -10,6 +10,7 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void findSelectsOrSaysNotFound();
     void keyLayouts_data();
     void keyLayouts();
+    void statusShowsWhereTheCaretIs_data();
+    void statusShowsWhereTheCaretIs();
     void droppedFileOpensAsOpenDoes_data();
     void droppedFileOpensAsOpenDoes();
 
@@ -401,6 +404,42 @@ void Form1Test::keyLayouts()
     QCOMPARE(form.Text1->text(), std::string());
     QCOMPARE(watcher.seen(), 0);
     QVERIFY(form.isVisible());
+}
+
+void Form1Test::statusShowsWhereTheCaretIs_data()
+{
+    QTest::addColumn<std::size_t>("cursor");
+    QTest::addColumn<std::size_t>("anchor");
+    QTest::addColumn<QString>("shown");
+    // "ab\tc\r\n\r\nxyz": a tab, a break, an empty line.
+    QTest::newRow("start") << std::size_t(0) << std::size_t(0)
+                           << QStringLiteral("Line 1, Column 1, Byte 0");
+    QTest::newRow("after a tab") << std::size_t(3) << std::size_t(3)
+                                 << QStringLiteral("Line 1, Column 9, Byte 3");
+    QTest::newRow("empty line") << std::size_t(6) << std::size_t(6)
+                                << QStringLiteral("Line 2, Column 1, Byte 6");
+    QTest::newRow("one byte selected")
+        << std::size_t(9) << std::size_t(8)
+        << QStringLiteral("Line 3, Column 2, Byte 9, 1 byte selected");
+    QTest::newRow("selected backwards")
+        << std::size_t(1) << std::size_t(11)
+        << QStringLiteral("Line 1, Column 2, Byte 1, 10 bytes selected");
+}
+
+void Form1Test::statusShowsWhereTheCaretIs()
+{
+    QFETCH(std::size_t, cursor);
+    QFETCH(std::size_t, anchor);
+    QFETCH(QString, shown);
+    Form1 form;
+    showActive(form);
+    form.Text1->setText("ab\tc\r\n\r\nxyz");
+    auto* status = form.statusBar()->findChild<QLabel*>(QStringLiteral("caretStatus"));
+    QVERIFY(status);
+    form.Text1->setCursorPosition(anchor);
+    form.Text1->setCursorPosition(cursor, true);
+    QCOMPARE(status->text(), shown);
+    QVERIFY(status->isVisible());
 }
 
 void Form1Test::droppedFileOpensAsOpenDoes_data()
