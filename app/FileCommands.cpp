@@ -66,6 +66,7 @@ void FileCommands::newFile_Click()
         form_.Text1->setText({});
         form_.Text1->clearUndoHistory();
         lastFileName_.clear();
+        onDisk_.reset();
         form_.setDocument(Form1::untitled, Form1::untitledCaption);
     });
 }
@@ -91,9 +92,12 @@ bool FileCommands::openPath(const QString& path)
         say(QStringLiteral("File Already Open!"));
         return false;
     }
+    // Taken before reading, so that a change made while the file is read counts as a change.
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
     std::string content;
     if (!readFile(path, content))
         return false;
+    onDisk_ = identity;
     form_.Text1->setText(std::move(content));
     form_.Text1->clearUndoHistory();
     form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"));
@@ -107,8 +111,9 @@ bool FileCommands::saveas_Click()
     if (!path)
         return false;
     lastFileName_ = *path;
-    if (isInvalidName(*path) || !writeFile(*path))
+    if (isInvalidName(*path) || !mayWriteOver(*path) || !writeFile(*path))
         return false;
+    onDisk_ = FileIdentity::of(*path);
     // After Save As the caption writes the version as its plain numbers.
     form_.setDocument(*path, bareName(*path) + QStringLiteral(" - Kelvane %1.%2")
                                                    .arg(KELVANE_VERSION_MAJOR)
@@ -120,10 +125,31 @@ bool FileCommands::saveFile_Click()
 {
     if (form_.docPath == Form1::untitled)
         return saveas_Click();
-    if (!writeFile(form_.docPath))
+    if (!mayWriteOver(form_.docPath) || !writeFile(form_.docPath))
         return false;
+    onDisk_ = FileIdentity::of(form_.docPath);
     form_.setDocument(form_.docPath, form_.windowTitle());
     return true;
+}
+
+bool FileCommands::ask(const QString& question) const
+{
+    return Toolkit::instance().message(&form_, {question, title, Toolkit::Buttons::YesNo,
+                                                Toolkit::Button::No}) == Toolkit::Button::Yes;
+}
+
+bool FileCommands::mayWriteOver(const QString& path) const
+{
+    const std::optional<FileIdentity> now = FileIdentity::of(path);
+    if (!now || !(path == form_.docPath || (onDisk_ && now->sameFile(*onDisk_))))
+        return true;
+    if (onDisk_ && *now != *onDisk_ &&
+        !ask(tr("The file %1 has been changed by another program since it was opened. Replace it "
+                "with this document?")
+                 .arg(path)))
+        return false;
+    return !form_.holdsDecryptedText() ||
+           ask(tr("%1 holds encrypted text. Replace it with the decrypted text?").arg(path));
 }
 
 void FileCommands::exit_Click()

@@ -6,9 +6,12 @@
 // system's reason and leaves the document and the file on disk as they were. The prompt lets
 // its caller go on after Yes only when the save succeeded.
 
+#include "FileIdentity.h"
+
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace kelvane {
@@ -46,9 +49,16 @@ private:
     void say(const QString& text) const;
     bool readFile(const QString& path, std::string& content) const;
     bool writeFile(const QString& path) const;
+    /// Before the document is written over its own file: asks when another program changed the
+    /// file since it was read or written, and when it still holds the text a decryption
+    /// replaced. False when the user said No.
+    bool mayWriteOver(const QString& path) const;
+    bool ask(const QString& question) const;
 
     Form1& form_;
     QString lastFileName_;
+    /// The document's file as it was read or last written; nullopt without one.
+    std::optional<FileIdentity> onDisk_;
 };
 
 } // namespace kelvane

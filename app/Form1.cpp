@@ -198,6 +198,7 @@ void Form1::setDocument(const QString& path, const QString& caption)
 {
     docPath = path;
     docChanged = false;
+    decrypted_ = false;
     saveFile->setEnabled(path != untitled);
     setWindowTitle(caption);
 }
@@ -214,6 +215,8 @@ void Form1::setBusy(bool busy)
     if (busy == busy_)
         return;
     busy_ = busy;
+    if (busy)
+        changedBeforeBusy_ = docChanged;
     Text1->setReadOnly(busy);
     // The Edit menu's items follow the editor; the others get back the states they had.
     if (busy) {
@@ -239,6 +242,15 @@ void Form1::setBusy(bool busy)
 void Form1::updateSaveUntitled()
 {
     saveUntitled->setEnabled(!busy_ && !saveFile->isEnabled());
+}
+
+void Form1::documentDecrypted()
+{
+    // Only an unchanged document is known to be what its file holds.
+    if (docPath == untitled || (changedBeforeBusy_ && !decrypted_))
+        return;
+    decrypted_ = true;
+    statusBar()->showMessage(tr("The file %1 on disk is still encrypted.").arg(docPath));
 }
 
 bool Form1::runGuarded(const std::function<void()>& command)

@@ -38,6 +38,11 @@ public:
     std::string& scratch() override { return Text2; }
     lblEncDec& progressWindow() override;
     void setBusy(bool busy) override;
+    /// Notes, and says in the status line, that the file still holds the encrypted text when the
+    /// decrypted document was unchanged since it was read from or written to its file.
+    void documentDecrypted() override;
+    /// A decryption replaced the text of the document's file since it was read or written.
+    bool holdsDecryptedText() const { return decrypted_; }
     QWidget* window() override { return this; }
     bool isBusy() const { return busy_; }
 
@@ -120,6 +125,8 @@ private:
     QPointer<scramble> scramble_;
     bool busy_ = false;
     bool guarded_ = false;
+    bool decrypted_ = false;
+    bool changedBeforeBusy_ = false;
     QHash<QAction*, bool> enabledBeforeBusy_;
 };
 

@@ -1,6 +1,7 @@
 #include "adecrypt.h"
 
 #include "CommandRun.h"
+#include "DocumentSurface.h"
 #include "PasswordBox.h"
 #include "Vornaldec.h"
 #include "WindowDocumentHost.h"
@@ -40,6 +41,8 @@ void adecrypt::Command1_Click()
     };
     WindowDocumentHost host(surface(), {Text1, Check1, moveChoice});
     Vornaldec::decrypt_document(host, keySizes.selected(encs).n);
+    if (host.replacedDocument())
+        surface().documentDecrypted();
 }
 
 } // namespace kelvane

@@ -23,6 +23,8 @@ public:
     virtual void setBusy(bool busy) = 0;
     /// The main window, as parent of message boxes.
     virtual QWidget* window() = 0;
+    /// A decryption replaced the document; its file, if it has one, still holds the cipher text.
+    virtual void documentDecrypted() {}
 };
 
 } // namespace kelvane

@@ -1,0 +1,304 @@
+// Save does not write over what it should not without asking: a file that another program
+// changed since the window read or wrote it, and a file that still holds the encrypted text of
+// a document decrypted since. No (the default) keeps the file and stops the command that asked.
+
+#include "adecrypt.h"
+#include "aencrypt.h"
+#include "FileCommands.h"
+#include "Form1.h"
+#include "PasswordBox.h"
+#include "ScriptedToolkit.h"
+#include "TextEditor.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+using Button = Toolkit::Button;
+
+namespace {
+
+const QByteArray savedText = "saved text";
+const std::string editedText = "edited text";
+
+enum Change { Unchanged, RewrittenInTheSameSecond, Appended, ReplacedByRename, Removed };
+
+// Sets the modification time of `path` to `time`, to the nanosecond.
+bool setModified(const QString& path, const timespec& time)
+{
+    const timespec times[2] = {time, time};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec modified(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mtim;
+}
+
+// What another program does to the file while the window holds it.
+void change(Change how, const QString& path)
+{
+    const timespec before = modified(path);
+    switch (how) {
+    case Unchanged:
+        break;
+    case RewrittenInTheSameSecond: {
+        // Same size, same inode, the same second: only the nanoseconds tell.
+        writeBytes(path, "SAVED TEXT");
+        timespec later = before;
+        later.tv_nsec = later.tv_nsec == 999999999 ? later.tv_nsec - 1 : later.tv_nsec + 1;
+        QVERIFY(setModified(path, later));
+        break;
+    }
+    case Appended: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(" and more");
+        break;
+    }
+    case ReplacedByRename: {
+        // The same size and time on a new inode.
+        const QString other = path + QStringLiteral(".new");
+        writeBytes(other, "SAVED TEXT");
+        QVERIFY(setModified(other, before));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+        break;
+    }
+    case Removed:
+        QVERIFY(QFile::remove(path));
+        break;
+    }
+}
+
+QString changedQuestion(const QString& path)
+{
+    return QStringLiteral("The file %1 has been changed by another program since it was opened. "
+                          "Replace it with this document?")
+        .arg(path);
+}
+
+QString encryptedQuestion(const QString& path)
+{
+    return QStringLiteral("%1 holds encrypted text. Replace it with the decrypted text?").arg(path);
+}
+
+QByteArray fixture(const char* name)
+{
+    return readBytes(QStringLiteral(KELVANE_TEST_DATA "/engine/") + QLatin1String(name));
+}
+
+const QString letterPassword = QStringLiteral("Tr0ub4dor&3"); // letter64: 64 bits, not packed
+
+struct Session {
+    Session()
+    {
+        writeBytes(a(), savedText);
+        form.show();
+    }
+    QString a() const { return dir.filePath(QStringLiteral("a.txt")); }
+    void open(const QString& path)
+    {
+        toolkit.chooseFile(path);
+        form.openFile->trigger();
+        QCOMPARE(form.docPath, path);
+        toolkit.clear();
+    }
+    void decrypt(const QString& password)
+    {
+        adecrypt dialog(form, &form);
+        dialog.Text1->setText(password);
+        dialog.encs.at(0)->setChecked(true); // 64 bits
+        dialog.Check1->setChecked(false);
+        dialog.Command1_Click();
+    }
+    // Every question asked is Yes/No with No the default.
+    void checkQuestions(const QStringList& questions) const
+    {
+        for (const ScriptedToolkit::Request& r : toolkit.requests()) {
+            if (questions.contains(r.message.text)) {
+                QCOMPARE(r.message.buttons, Toolkit::Buttons::YesNo);
+                QCOMPARE(r.message.defaultButton, Button::No);
+                QCOMPARE(r.message.title, QStringLiteral("Kelvane"));
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    ScriptedToolkit toolkit;
+    Form1 form;
+};
+
+} // namespace
+
+class OverwriteChecksTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fileChangedByAnotherProgram_data();
+    void fileChangedByAnotherProgram();
+    void decryptedTextOverItsEncryptedFile_data();
+    void decryptedTextOverItsEncryptedFile();
+    void encryptedAndDecryptedPlainFileIsNotAskedFor();
+};
+
+void OverwriteChecksTest::fileChangedByAnotherProgram_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("closing"); // Yes at the prompt of closing rather than Save
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+
+    const QList<Button> none;
+    QTest::newRow("unchanged: saved without a question")
+        << int(Unchanged) << false << none << false << true;
+    QTest::newRow("rewritten in the same second, No: theirs kept")
+        << int(RewrittenInTheSameSecond) << false << QList{Button::No} << true << false;
+    QTest::newRow("appended to, Yes: replaced")
+        << int(Appended) << false << QList{Button::Yes} << true << true;
+    QTest::newRow("replaced by rename, No: theirs kept")
+        << int(ReplacedByRename) << false << QList{Button::No} << true << false;
+    QTest::newRow("removed: saved without a question")
+        << int(Removed) << false << none << false << true;
+    QTest::newRow("closing, Yes, then No: theirs kept, window stays")
+        << int(Appended) << true << QList{Button::Yes, Button::No} << true << false;
+    QTest::newRow("closing, Yes, then Yes: replaced, window closes")
+        << int(ReplacedByRename) << true << QList{Button::Yes, Button::Yes} << true << true;
+}
+
+void OverwriteChecksTest::fileChangedByAnotherProgram()
+{
+    QFETCH(int, how);
+    QFETCH(bool, closing);
+    QFETCH(QList<Button>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+
+    Session s;
+    s.open(s.a());
+    s.form.Text1->setText(editedText);
+    change(Change(how), s.a());
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray theirs = QFile::exists(s.a()) ? readBytes(s.a()) : QByteArray();
+    for (Button b : answers)
+        s.toolkit.answer(b);
+    if (closing)
+        s.form.close();
+    else
+        s.form.saveFile->trigger();
+
+    QStringList messages;
+    if (closing)
+        messages.append(QStringLiteral("Save the Changes Made to %1 ?").arg(s.a()));
+    if (asked)
+        messages.append(changedQuestion(s.a()));
+    QCOMPARE(s.toolkit.messageTexts(), messages);
+    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    s.checkQuestions({changedQuestion(s.a())});
+    QCOMPARE(readBytes(s.a()), written ? QByteArray::fromStdString(editedText) : theirs);
+    QCOMPARE(s.form.docChanged, !written);
+    QCOMPARE(s.form.isVisible(), !(closing && written));
+}
+
+void OverwriteChecksTest::decryptedTextOverItsEncryptedFile_data()
+{
+    QTest::addColumn<QString>("command"); // "save", "close", "saveas:NAME"
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("Save, No: the encrypted file stays")
+        << QStringLiteral("save") << QList{Button::No} << true << false;
+    QTest::newRow("Save, Yes: replaced")
+        << QStringLiteral("save") << QList{Button::Yes} << true << true;
+    QTest::newRow("closing, Yes at the prompt, then No: the encrypted file stays")
+        << QStringLiteral("close") << QList{Button::Yes, Button::No} << true << false;
+    QTest::newRow("Save As onto the same file, No: the encrypted file stays")
+        << QStringLiteral("saveas:a.txt") << QList{Button::No} << true << false;
+    QTest::newRow("Save As elsewhere, then Save: never asked")
+        << QStringLiteral("saveas:b.txt") << QList<Button>{} << false << false;
+}
+
+void OverwriteChecksTest::decryptedTextOverItsEncryptedFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<Button>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+
+    Session s;
+    const QByteArray cipher = fixture("letter64.cipher");
+    const QByteArray plain = fixture("letter64.plain");
+    writeBytes(s.a(), cipher);
+    s.open(s.a());
+    s.decrypt(letterPassword);
+    QCOMPARE(s.form.Text1->text(), plain.toStdString());
+    QCOMPARE(s.form.statusBar()->currentMessage(),
+             QStringLiteral("The file %1 on disk is still encrypted.").arg(s.a()));
+    QVERIFY(s.toolkit.messageTexts().isEmpty());
+
+    if (command.startsWith(QStringLiteral("saveas:")))
+        s.toolkit.chooseFile(s.dir.filePath(command.mid(7)));
+    for (Button b : answers)
+        s.toolkit.answer(b);
+    if (command == QStringLiteral("close")) {
+        s.form.close();
+    } else if (command == QStringLiteral("save")) {
+        s.form.saveFile->trigger();
+    } else {
+        s.form.saveas->trigger();
+        if (!s.form.docChanged) // saved elsewhere: the new file holds the plain text
+            s.form.saveFile->trigger();
+    }
+
+    QStringList messages;
+    if (command == QStringLiteral("close"))
+        messages.append(QStringLiteral("Save the Changes Made to %1 ?").arg(s.a()));
+    if (asked)
+        messages.append(encryptedQuestion(s.a()));
+    QCOMPARE(s.toolkit.messageTexts(), messages);
+    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    s.checkQuestions({encryptedQuestion(s.a())});
+    QCOMPARE(readBytes(s.a()), replaced ? plain : cipher);
+    if (command == QStringLiteral("close"))
+        QVERIFY(s.form.isVisible());
+}
+
+// The question says the file holds encrypted text, so it is not asked where the file holds the
+// plain text: a plain file encrypted in the window and decrypted again.
+void OverwriteChecksTest::encryptedAndDecryptedPlainFileIsNotAskedFor()
+{
+    Session s;
+    s.open(s.a());
+    {
+        aencrypt dialog(s.form, &s.form);
+        dialog.Text1->setText(QStringLiteral("pw"));
+        dialog.Text3->setText(QStringLiteral("pw"));
+        dialog.encs.at(2)->setChecked(true); // 64 bits
+        dialog.Check1->setChecked(false);
+        dialog.Command1_Click();
+    }
+    QVERIFY(s.form.Text1->text() != savedText.toStdString());
+    s.decrypt(QStringLiteral("pw"));
+    QCOMPARE(s.form.Text1->text(), savedText.toStdString());
+    s.form.saveFile->trigger();
+    QCOMPARE(s.toolkit.messageTexts(), QStringList());
+    QCOMPARE(s.form.docChanged, false);
+}
+
+QTEST_MAIN(OverwriteChecksTest)
+#include "OverwriteChecksTest.moc"
