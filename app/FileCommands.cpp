@@ -2,6 +2,7 @@
 
 #include "DocumentFile.h"
 #include "Form1.h"
+#include "SessionState.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
 
@@ -77,10 +78,25 @@ void FileCommands::openFile_Click()
         if (!promptToSave())
             return;
         const std::optional<QString> path = Toolkit::instance().openFileName(
-            &form_, {QStringLiteral("Open File"), filters, lastFileName_, false});
-        if (path)
+            &form_, {QStringLiteral("Open File"), filters, dialogStart(), false});
+        if (path) {
+            keepFolderOf(*path);
             openPath(*path);
+        }
     });
+}
+
+QString FileCommands::dialogStart() const
+{
+    if (lastFileName_.isEmpty() && form_.session().remembers())
+        return form_.session().lastFolder();
+    return lastFileName_;
+}
+
+void FileCommands::keepFolderOf(const QString& path)
+{
+    if (form_.session().remembers() && !path.trimmed().isEmpty())
+        form_.session().setLastFolder(QFileInfo(path).absolutePath());
 }
 
 bool FileCommands::openPath(const QString& path)
@@ -101,15 +117,17 @@ bool FileCommands::openPath(const QString& path)
     form_.Text1->setText(std::move(content));
     form_.Text1->clearUndoHistory();
     form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"));
+    form_.noteFileUsed(path);
     return true;
 }
 
 bool FileCommands::saveas_Click()
 {
     const std::optional<QString> path = Toolkit::instance().saveFileName(
-        &form_, {QStringLiteral("Save File As"), filters, lastFileName_, true});
+        &form_, {QStringLiteral("Save File As"), filters, dialogStart(), true});
     if (!path)
         return false;
+    keepFolderOf(*path);
     lastFileName_ = *path;
     if (isInvalidName(*path) || !mayWriteOver(*path) || !writeFile(*path))
         return false;
@@ -118,6 +136,7 @@ bool FileCommands::saveas_Click()
     form_.setDocument(*path, bareName(*path) + QStringLiteral(" - Kelvane %1.%2")
                                                    .arg(KELVANE_VERSION_MAJOR)
                                                    .arg(KELVANE_VERSION_MINOR));
+    form_.noteFileUsed(*path);
     return true;
 }
 

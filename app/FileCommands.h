@@ -45,6 +45,11 @@ public Q_SLOTS:
     void exit_Click();
 
 private:
+    /// The name or folder the next file dialog opens on: the file last chosen, else the folder
+    /// kept from an earlier run.
+    QString dialogStart() const;
+    /// Keeps the folder of a chosen file for the next run, when the session is remembered.
+    void keepFolderOf(const QString& path);
     bool isInvalidName(const QString& path) const;
     void say(const QString& text) const;
     bool readFile(const QString& path, std::string& content) const;

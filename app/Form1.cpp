@@ -12,6 +12,7 @@
 #include "MenuItem.h"
 #include "Readme.h"
 #include "scramble.h"
+#include "SessionState.h"
 #include "Settings.h"
 #include "TextEditor.h"
 
@@ -82,6 +83,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(layout::twipsRect(this, 0, 0, 10215, 6615));
 
+    const SessionSetting remember = readSessionSetting();
+    session_ = std::make_unique<SessionState>(remember.remember);
     files_ = new FileCommands(*this);
     edit_ = new EditCommands(*this, *Text1);
     createMenus();
@@ -90,8 +93,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     const KeyLayoutSetting keys = readKeyLayout();
     if (keys.layout == KeyLayout::Standard)
         useStandardKeys();
-    if (!keys.problem.isEmpty())
-        statusBar()->showMessage(keys.problem);
+    QStringList problems;
+    for (const QString& problem : {keys.problem, remember.problem})
+        if (!problem.isEmpty())
+            problems.append(problem);
+    if (!problems.isEmpty())
+        statusBar()->showMessage(problems.join(QLatin1Char(' ')));
 
     connect(Text1, &TextEditor::changed, this, &Form1::Text1_Change);
     connect(Text1, &TextEditor::notice, this,
@@ -111,6 +118,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
                                                     menuBar()->sizeHint().height() +
                                                     statusBar()->sizeHint().height());
     layout::centreOnScreen(this);
+    // Qt puts a kept place that no screen shows any longer back onto the screen.
+    if (!session_->windowGeometry().isEmpty())
+        restoreGeometry(session_->windowGeometry());
     Text1->setFocus();
     Form_Load();
 }
@@ -129,6 +139,12 @@ void Form1::createMenus()
                            QKeySequence(Qt::CTRL | Qt::Key_S));
     saveFile->setEnabled(false);
     saveas = addMenuItem(mnuFile, "saveas", QStringLiteral("Save &As"));
+    if (session_->remembers()) {
+        mnuRecent = mnuFile->addMenu(QStringLiteral("&Recent Files"));
+        mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+        mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
+        updateRecentMenu();
+    }
     exit =
         addMenuItem(mnuFile, "exit", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X));
 
@@ -181,6 +197,44 @@ void Form1::useStandardKeys()
     edit_->editCut->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
     edit_->editSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+}
+
+void Form1::noteFileUsed(const QString& path)
+{
+    if (!session_->remembers())
+        return;
+    session_->addRecentFile(path);
+    updateRecentMenu();
+}
+
+void Form1::updateRecentMenu()
+{
+    mnuRecent->clear();
+    const QStringList files = session_->recentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        QAction* item = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+            QString(path).replace(u'&', QStringLiteral("&&"))));
+        item->setObjectName(QStringLiteral("recentFile%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, path] {
+            runGuarded([this, &path] {
+                if (files_->promptToSave())
+                    files_->openPath(path);
+            });
+        });
+    }
+    mnuRecent->addSeparator();
+    QAction* clear = mnuRecent->addAction(tr("&Clear Recent Files"));
+    clear->setObjectName(QStringLiteral("clearRecentFiles"));
+    clear->setEnabled(!files.isEmpty());
+    // Queued: the menu that holds the item is rebuilt.
+    connect(
+        clear, &QAction::triggered, this,
+        [this] {
+            session_->clearRecentFiles();
+            updateRecentMenu();
+        },
+        Qt::QueuedConnection);
 }
 
 void Form1::Form_Load()
@@ -280,6 +334,8 @@ void Form1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (session_->remembers())
+        session_->setWindowGeometry(saveGeometry());
     event->accept();
 }
 

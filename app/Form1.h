@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 #include <functional>
 #include <string>
 
@@ -23,6 +25,7 @@ class scramble;
 class EditCommands;
 class FileCommands;
 class lblEncDec;
+class SessionState;
 class TextEditor;
 
 class Form1 : public QMainWindow, public DocumentSurface {
@@ -64,6 +67,11 @@ public:
     /// Save change the document state only here.
     void setDocument(const QString& path, const QString& caption);
 
+    /// What is kept between runs; keeps nothing unless the settings ask for it.
+    SessionState& session() { return *session_; }
+    /// `path` was just opened or saved: the first of the recent files, when they are kept.
+    void noteFileUsed(const QString& path);
+
     TextEditor* Text1;
     std::string Text2;
     bool docChanged = false;
@@ -74,7 +82,8 @@ public:
     QAction* openFile;
     QAction* saveFile;
     QAction* saveas;
-    QAction* saveUntitled; ///< Ctrl+S while Save is disabled: Save As
+    QAction* saveUntitled;      ///< Ctrl+S while Save is disabled: Save As
+    QMenu* mnuRecent = nullptr; ///< "Recent Files", only while the session is remembered
     QAction* exit;
     QMenu* mnuAction;
     QAction* mnuEncrypt;
@@ -113,10 +122,12 @@ private:
     void updateSaveUntitled();
     /// [Keys] layout=standard: the keys of most editors in place of Exit's and About's.
     void useStandardKeys();
+    void updateRecentMenu();
     /// Sizes Text1 to the client area less 5 twips each way; leaves it alone while the client
     /// area is empty, as when the window is minimised.
     void fitEditor();
 
+    std::unique_ptr<SessionState> session_;
     FileCommands* files_;
     EditCommands* edit_;
     lblEncDec* progress_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QUrl>
 
 namespace kelvane {
@@ -42,6 +43,17 @@ Toolkit::Button toolkitButton(int button)
 
 QFileDialog::Options fileDialogOptions(const Toolkit::FileRequest& request)
 {
+    // Qt's file dialog writes the folder it showed and its folder history into the settings of
+    // all Qt programs (QtProject.conf) whenever it is destroyed, and no option of it stops that.
+    // The program keeps no trace of the files it opened unless asked to, and keeps what it is
+    // asked to in its own file: Qt's is pointed at a place where nothing can be written, and
+    // none read. No other setting of the program lives in that scope.
+    static const bool settingsMoved = [] {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    Q_UNUSED(settingsMoved);
     QFileDialog::Options options;
     if (!request.confirmOverwrite)
         options |= QFileDialog::DontConfirmOverwrite;

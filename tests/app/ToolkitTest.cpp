@@ -1,5 +1,6 @@
 // The Qt side of the toolkit seam: message boxes with their buttons, default and Escape, and
-// file dialogs with the title, filters, initial name and overwrite question they were asked for.
+// file dialogs with the title, filters, initial name and overwrite question they were asked for,
+// leaving nothing behind in the settings that Qt keeps for all its programs.
 
 #include "QtToolkit.h"
 #include "WindowFixture.h"
@@ -88,6 +89,7 @@ void ToolkitTest::fileDialogs()
     QFETCH(bool, save);
     QFETCH(bool, confirmOverwrite);
 
+    const TestHome home; // where Qt's own settings would be written
     QTemporaryDir dir;
     const QString initial = dir.filePath(QStringLiteral("notes.txt"));
     writeBytes(initial, "x");
@@ -112,6 +114,8 @@ void ToolkitTest::fileDialogs()
         save ? toolkit.saveFileName(nullptr, request) : toolkit.openFileName(nullptr, request);
     QCOMPARE(watcher.seen(), 1);
     QVERIFY(!chosen); // a cancelled dialog chooses nothing
+    // Qt's dialog keeps no folder or history of its own in the user's settings.
+    QCOMPARE(home.files(), QStringList());
 }
 
 QTEST_MAIN(ToolkitTest)

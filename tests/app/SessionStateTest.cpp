@@ -1,0 +1,172 @@
+// What the window keeps between runs: nothing unless [Session] remember=true asks for it, then
+// its place, the file dialogs' folder and the recent files, in a menu of their own.
+
+#include "SessionState.h"
+#include "FileCommands.h"
+#include "Form1.h"
+#include "ScriptedToolkit.h"
+#include "TextEditor.h"
+#include "WindowFixture.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QtTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+const QByteArray remembering = "[General]\nfallbackPassword=x\n[Session]\nremember=true\n";
+
+QStringList itemNames(const QMenu* menu)
+{
+    QStringList names;
+    for (const QAction* action : menu->actions())
+        names.append(action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return names;
+}
+
+QStringList itemTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+// Opens a, saves it as b, and closes the window.
+void useFiles(Form1& form, ScriptedToolkit& toolkit, const QString& a, const QString& b)
+{
+    toolkit.chooseFile(a);
+    form.openFile->trigger();
+    toolkit.chooseFile(b);
+    form.saveas->trigger();
+    QCOMPARE(form.docPath, b);
+    QVERIFY(form.close());
+}
+
+} // namespace
+
+class SessionStateTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void nothingKeptUnlessAsked_data();
+    void nothingKeptUnlessAsked();
+    void keptBetweenRuns();
+    void placeOffEveryScreenComesBack();
+};
+
+void SessionStateTest::nothingKeptUnlessAsked_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("keptBefore"); // a state file from a run that remembered
+    QTest::newRow("no settings file") << QByteArray() << false;
+    QTest::newRow("remember=false") << QByteArray("[Session]\nremember=false\n") << false;
+    QTest::newRow("an earlier run's state goes")
+        << QByteArray("[General]\nfallbackPassword=x\n") << true;
+    QTest::newRow("an unknown value keeps nothing")
+        << QByteArray("[Session]\nremember=yes\n") << false;
+}
+
+void SessionStateTest::nothingKeptUnlessAsked()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, keptBefore);
+    const TestHome home(settings);
+    if (keptBefore) {
+        QDir().mkpath(QFileInfo(SessionState::filePath()).path());
+        writeBytes(SessionState::filePath(), "[recentFiles]\nfiles=/secret.txt\n");
+    }
+    const QStringList before = home.files();
+    writeBytes(home.path() + QStringLiteral("/a.txt"), "a");
+    {
+        ScriptedToolkit toolkit;
+        Form1 form;
+        form.show();
+        QCOMPARE(form.mnuRecent, nullptr);
+        QCOMPARE(itemNames(form.mnuFile),
+                 strings({"newFile", "openFile", "saveFile", "saveas", "exit"}));
+        useFiles(form, toolkit, home.path() + QStringLiteral("/a.txt"),
+                 home.path() + QStringLiteral("/b.txt"));
+    }
+    QStringList expected = before;
+    expected.removeAll(QStringLiteral("state/Kelvane/Session.conf"));
+    expected << QStringLiteral("a.txt") << QStringLiteral("b.txt");
+    expected.sort();
+    QCOMPARE(home.files(), expected);
+}
+
+void SessionStateTest::keptBetweenRuns()
+{
+    const TestHome home(remembering);
+    QDir(home.path()).mkpath(QStringLiteral("docs"));
+    QDir(home.path()).mkpath(QStringLiteral("saved"));
+    const QString a = home.path() + QStringLiteral("/docs/a&b.txt");
+    const QString b = home.path() + QStringLiteral("/saved/b.txt");
+    writeBytes(a, "a");
+    QRect place;
+    {
+        ScriptedToolkit toolkit;
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setGeometry(QRect(40, 60, 500, 300));
+        place = form.geometry();
+        QCOMPARE(itemNames(form.mnuFile),
+                 strings({"newFile", "openFile", "saveFile", "saveas", "mnuRecentAction", "exit"}));
+        QCOMPARE(itemTexts(form.mnuRecent), strings({"-", "&Clear Recent Files"}));
+        useFiles(form, toolkit, a, b);
+    }
+    QCOMPARE(QFile::permissions(SessionState::filePath()),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser);
+
+    ScriptedToolkit toolkit;
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.geometry(), place);
+    QCOMPARE(itemTexts(form.mnuRecent),
+             QStringList({QStringLiteral("&1 ") + b,
+                          QStringLiteral("&2 ") + QString(a).replace(u'&', QStringLiteral("&&")),
+                          QStringLiteral("-"), QStringLiteral("&Clear Recent Files")}));
+
+    // The Open dialog starts in the folder used last; a recent file opens as Open opens it.
+    toolkit.cancelFile();
+    form.openFile->trigger();
+    QCOMPARE(toolkit.requests().last().file.initialPath, home.path() + QStringLiteral("/saved"));
+    form.findChild<QAction*>(QStringLiteral("recentFile2"))->trigger();
+    QCOMPARE(form.docPath, a);
+    QCOMPARE(form.Text1->text(), std::string("a"));
+    QCOMPARE(itemTexts(form.mnuRecent).first(),
+             QStringLiteral("&1 ") + QString(a).replace(u'&', QStringLiteral("&&")));
+
+    form.findChild<QAction*>(QStringLiteral("clearRecentFiles"))->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(itemTexts(form.mnuRecent), strings({"-", "&Clear Recent Files"}));
+    QVERIFY(!form.findChild<QAction*>(QStringLiteral("clearRecentFiles"))->isEnabled());
+    QCOMPARE(SessionState(true).recentFiles(), QStringList());
+}
+
+void SessionStateTest::placeOffEveryScreenComesBack()
+{
+    const TestHome home(remembering);
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.move(20000, 20000);
+        QVERIFY(form.close());
+    }
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(form.frameGeometry().center()),
+             qPrintable(QStringLiteral("%1,%2").arg(form.x()).arg(form.y())));
+}
+
+QTEST_MAIN(SessionStateTest)
+#include "SessionStateTest.moc"
