@@ -92,12 +92,6 @@ bool isInvalid(std::string_view password)
 
 } // namespace
 
-void wipe(std::string& bytes)
-{
-    explicit_bzero(bytes.data(), bytes.size());
-    bytes.clear();
-}
-
 Password obtainPassword(const PasswordChoice& choice, PasswordUse use)
 {
     Password result;

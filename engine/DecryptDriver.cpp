@@ -16,9 +16,9 @@ void decrypt_into_scratch(DocumentHost& host, const KeySize& size, bool packed)
     scratch.clear();
     const std::string_view document = host.document();
     host.process_events(0, document.size());
-    const detail::SecretString fallback(host.fallback_password());
-    const detail::SecretString password(host.password());
-    Decryptor decryptor(size, password.get(), fallback.get(), packed);
+    const Secret fallback(host.fallback_password());
+    const Secret password(host.password());
+    Decryptor decryptor(size, password.view(), fallback.view(), packed);
     scratch.reserve(packed ? document.size() * 3 / 8 + 1 : document.size() / 8);
     detail::in_pieces(host, document,
                       [&](std::string_view piece) { decryptor.update(piece, scratch); });
@@ -27,9 +27,9 @@ void decrypt_into_scratch(DocumentHost& host, const KeySize& size, bool packed)
 
 std::optional<Choice> other_choice(DocumentHost& host, const Choice& chosen)
 {
-    const detail::SecretString password(host.password());
-    const detail::SecretString fallback(host.fallback_password());
-    for (const Choice& choice : detect(host.document(), password.get(), fallback.get()))
+    const Secret password(host.password());
+    const Secret fallback(host.fallback_password());
+    for (const Choice& choice : detect(host.document(), password.view(), fallback.view()))
         if (!(choice == chosen))
             return choice;
     return std::nullopt;

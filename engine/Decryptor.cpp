@@ -103,9 +103,9 @@ void Decryptor::State::open_keys()
 {
     const std::string_view h = header;
     const std::size_t w = static_cast<std::size_t>(size.wrapped_length());
-    const detail::SecretString key1(detail::unwrap_section(h.substr(0, w), password, 0, 1, true));
-    const detail::SecretString key2(detail::unwrap_section(h.substr(w), password, w, 2, true));
-    table = std::make_unique<detail::DecodeTable>(key1.get(), key2.get());
+    const Secret key1(detail::unwrap_section(h.substr(0, w), password, 0, 1, true));
+    const Secret key2(detail::unwrap_section(h.substr(w), password, w, 2, true));
+    table = std::make_unique<detail::DecodeTable>(key1.view(), key2.view());
     detail::wipe(password);
 }
 
@@ -115,10 +115,9 @@ void Decryptor::State::check_partial_header() const
         return;
     const std::string_view h = header;
     const std::size_t w = static_cast<std::size_t>(size.wrapped_length());
-    detail::SecretString key1(
-        detail::unwrap_section(h.substr(0, w), password, 0, 1, h.size() >= w));
+    Secret key1(detail::unwrap_section(h.substr(0, w), password, 0, 1, h.size() >= w));
     if (h.size() > w)
-        detail::SecretString key2(detail::unwrap_section(h.substr(w), password, w, 2, false));
+        Secret key2(detail::unwrap_section(h.substr(w), password, w, 2, false));
 }
 
 void Decryptor::State::decode(const char* src, std::size_t count, std::string& out)

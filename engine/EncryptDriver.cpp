@@ -15,21 +15,21 @@ bool encrypt_document(DocumentHost& host, int n, RandomSource& random)
                               "There is no key size of " + std::to_string(n) + " characters.");
         std::string& scratch = host.scratch();
         scratch.clear();
-        const detail::SecretString fallback(host.fallback_password());
+        const Secret fallback(host.fallback_password());
         // The password is read afresh for each key, as the dialog's box holds it at that moment.
-        const detail::SecretString key1(make_key(n, random));
+        const Secret key1(make_key(n, random));
         std::string header = [&] {
-            const detail::SecretString password(host.password());
-            return wrap_key(key1.get(), password.get(), fallback.get());
+            const Secret password(host.password());
+            return wrap_key(key1.view(), password.view(), fallback.view());
         }();
-        const detail::SecretString key2(make_key(n, random));
+        const Secret key2(make_key(n, random));
         {
-            const detail::SecretString password(host.password());
-            header += wrap_key(key2.get(), password.get(), fallback.get());
+            const Secret password(host.password());
+            header += wrap_key(key2.view(), password.view(), fallback.view());
         }
         const bool pack_result = host.ticked();
         const std::string_view document = host.document();
-        detail::BodyEncoder encoder(key1.get(), key2.get(), std::move(header), pack_result);
+        detail::BodyEncoder encoder(key1.view(), key2.view(), std::move(header), pack_result);
         const std::size_t digits =
             static_cast<std::size_t>(size->header_length()) + 8 * document.size();
         scratch.reserve(pack_result ? digits / 2 + 16 : digits);

@@ -65,11 +65,12 @@ struct Encryptor::State {
 Encryptor::Encryptor(const KeySize& size, std::string_view password, std::string_view fallback,
                      bool pack_result, RandomSource& random)
 {
-    const detail::SecretString key1(make_key(size.n, random));
-    std::string header = wrap_key(key1.get(), password, fallback);
-    const detail::SecretString key2(make_key(size.n, random));
-    header += wrap_key(key2.get(), password, fallback);
-    state_ = new State{detail::BodyEncoder(key1.get(), key2.get(), std::move(header), pack_result)};
+    const Secret key1(make_key(size.n, random));
+    std::string header = wrap_key(key1.view(), password, fallback);
+    const Secret key2(make_key(size.n, random));
+    header += wrap_key(key2.view(), password, fallback);
+    state_ =
+        new State{detail::BodyEncoder(key1.view(), key2.view(), std::move(header), pack_result)};
 }
 
 Encryptor::~Encryptor()
