@@ -208,9 +208,6 @@ CliOptions parseCommandLine(const QStringList& arguments)
     case Command::Version:
         break;
     }
-    if (options.password.kind == PasswordSourceKind::Descriptor && options.password.fd == 0 &&
-        options.input.isEmpty())
-        usage(u"standard input cannot carry both the password and the text; name IN"_s);
     return options;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvane::cli {
@@ -18,32 +19,105 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-/// The first line of `fd` without its line ending; reads no further than that line's block.
-Secret readFirstLine(int fd, const QString& what)
+// A password has no reason to be longer; a source without a line ending within this many bytes
+// (a device such as /dev/zero, a binary file) is not a password.
+constexpr std::size_t longestPassword = std::size_t(64) << 10;
+
+[[noreturn]] void readFailed(const QString& what, int error)
 {
+    fail(ExitInputOutput, u"cannot read the password from %1: %2"_s.arg(what, systemReason(error)));
+}
+
+[[noreturn]] void tooLong(const QString& what)
+{
+    fail(ExitUsage,
+         u"%1 holds no line ending within its first %2 KiB: that is not a password"_s.arg(what).arg(
+             longestPassword >> 10));
+}
+
+/// Drops a CR that ends the line and makes the line a Secret.
+Secret finishLine(std::string& line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return Secret(std::move(line));
+}
+
+/// The first line of a regular file open at `fd`, read in blocks from the current offset; the
+/// offset is then put back just after the line, so whatever follows it (the text, when the
+/// file is also the input) is still there to be read.
+Secret readLineOfFile(int fd, const QString& what)
+{
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
     std::string line;
     line.reserve(4096);
     char block[4096];
-    for (;;) {
+    bool ended = false;
+    while (!ended && line.size() <= longestPassword) {
         const ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             const int error = errno;
             wipe(line);
-            explicit_bzero(block, sizeof block);
-            fail(ExitInputOutput,
-                 u"cannot read the password from %1: %2"_s.arg(what, systemReason(error)));
+            wipe(block, sizeof block);
+            readFailed(what, error);
         }
-        const char* end = static_cast<const char*>(memchr(block, '\n', size_t(n)));
-        line.append(block, end ? size_t(end - block) : size_t(n));
-        if (end || n == 0)
-            break;
+        const char* end = static_cast<const char*>(memchr(block, '\n', std::size_t(n)));
+        line.append(block, end ? std::size_t(end - block) : std::size_t(n));
+        ended = end || n == 0;
+        if (end && start >= 0)
+            ::lseek(fd, start + off_t(line.size()) + 1, SEEK_SET);
     }
-    explicit_bzero(block, sizeof block);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return Secret(std::move(line));
+    wipe(block, sizeof block);
+    if (line.size() > longestPassword) {
+        wipe(line);
+        tooLong(what);
+    }
+    return finishLine(line);
+}
+
+/// The first line of a pipe, terminal, socket or device, read one byte at a time so that not a
+/// byte after the line ending is taken from the source: the text may follow it.
+Secret readLineOfStream(int fd, const QString& what)
+{
+    std::string line;
+    line.reserve(1024);
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            wipe(line);
+            readFailed(what, error);
+        }
+        if (n == 0 || c == '\n')
+            break;
+        if (line.size() == longestPassword) {
+            wipe(line);
+            tooLong(what);
+        }
+        line.push_back(c);
+    }
+    return finishLine(line);
+}
+
+Secret readFirstLine(int fd, const QString& what)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        readFailed(what, errno);
+    return S_ISREG(st.st_mode) ? readLineOfFile(fd, what) : readLineOfStream(fd, what);
+}
+
+bool sameFile(int a, int b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 Secret readFromFile(const QString& path)
@@ -57,6 +131,11 @@ Secret readFromFile(const QString& path)
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    // /dev/stdin on a regular file opens the file afresh, at offset 0: reading the line there
+    // would leave standard input's own offset before it, and the text would start with it.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && sameFile(fd, STDIN_FILENO))
+        return readFirstLine(STDIN_FILENO, what);
     return readFirstLine(fd, what);
 }
 

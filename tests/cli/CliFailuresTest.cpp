@@ -94,9 +94,6 @@ void CliFailures::exitCodes_data()
         << QStringList{u"pack"_s, u"--rule"_s, u"switch"_s} << QByteArray() << 2 << "rule"_ba;
     QTest::newRow("usage: no password source, no terminal")
         << enc64 << "text"_ba << 2 << "no terminal"_ba;
-    QTest::newRow("usage: password and text both on standard input")
-        << QStringList{u"decrypt"_s, u"--password-fd"_s, u"0"_s} << cipher_ << 2
-        << "standard input"_ba;
 
     QTest::newRow("i/o: missing input") << QStringList{u"pack"_s, u"@missing"_s} << QByteArray()
                                         << 3 << "No such file or directory"_ba;

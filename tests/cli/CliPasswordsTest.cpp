@@ -5,6 +5,7 @@
 #include "Vornaldec.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,10 @@ private Q_SLOTS:
     void sources_data();
     void sources();
     void convertedToCodePage();
+    void passwordAndTextShareAnInput_data();
+    void passwordAndTextShareAnInput();
+    void sourceWithoutLineEndingIsBounded_data();
+    void sourceWithoutLineEndingIsBounded();
     void refused_data();
     void refused();
     void fallback_data();
@@ -116,6 +121,83 @@ void CliPasswords::convertedToCodePage()
     const std::string plain = kelvane::Vornaldec::decrypt_text(
         r.out.toStdString(), *kelvane::key_size_by_bits(128), "\x80\xFC", "glumpVKR", false);
     QCOMPARE(QByteArray::fromStdString(plain), plainText);
+}
+
+// Runs `script` in a shell with $CLI the tool and $DIR the test's folder.
+static CliResult runShell(const QString& script, const QString& dir, const QString& configHome)
+{
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"CLI"_s, QStringLiteral(KELVANE_CLI_PATH));
+    env.insert(u"DIR"_s, dir);
+    env.insert(u"XDG_CONFIG_HOME"_s, configHome);
+    shell.setProcessEnvironment(env);
+    shell.setChildProcessModifier([] { ::setsid(); });
+    shell.start(u"/bin/sh"_s, {u"-c"_s, script});
+    shell.closeWriteChannel();
+    CliResult result;
+    if (!shell.waitForFinished(120000))
+        shell.kill();
+    result.out = shell.readAllStandardOutput();
+    result.err = shell.readAllStandardError();
+    result.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    return result;
+}
+
+void CliPasswords::passwordAndTextShareAnInput_data()
+{
+    QTest::addColumn<QString>("encrypt");
+    const QString enc = u"\"$CLI\" encrypt --key-size 64 "_s;
+    const QString pipe = u"(echo 'Zebra 42'; cat \"$DIR/letter\") | "_s;
+    const QString file = u" <\"$DIR/both\""_s;
+    QTest::newRow("--password-file /dev/stdin, a pipe")
+        << pipe + enc + u"--password-file /dev/stdin"_s;
+    QTest::newRow("--password-fd 3 3<&0, a pipe") << pipe + enc + u"--password-fd 3 3<&0"_s;
+    QTest::newRow("--password-fd 0, a pipe") << pipe + enc + u"--password-fd 0"_s;
+    QTest::newRow("--password-file /dev/stdin, a file")
+        << enc + u"--password-file /dev/stdin"_s + file;
+    QTest::newRow("--password-fd 3 3<&0, a file") << enc + u"--password-fd 3"_s + file + u" 3<&0"_s;
+}
+
+// A password read from the input that also carries the text takes its first line and not a
+// byte more, so the text after it is encrypted whole (it was cut by a block of 4096 bytes).
+void CliPasswords::passwordAndTextShareAnInput()
+{
+    QFETCH(QString, encrypt);
+    QByteArray letter;
+    for (int i = 0; letter.size() < 8893; ++i)
+        letter += "Line " + QByteArray::number(i) + " of a letter longer than a block.\r\n";
+    QVERIFY(writeFile(path(u"letter"_s), letter));
+    QVERIFY(writeFile(path(u"both"_s), "Zebra 42\n" + letter));
+    const CliResult enc = runShell(encrypt, dir_.path(), config_);
+    QCOMPARE(enc.exitCode, 0);
+    QVERIFY(writeFile(path(u"shared-cipher"_s), enc.out));
+    const CliResult dec =
+        decrypt({u"--password-file"_s, path(u"pw"_s)}, config_, u"shared-cipher"_s);
+    QCOMPARE(dec.exitCode, 0);
+    QCOMPARE(dec.out.size(), letter.size());
+    QCOMPARE(dec.out, letter);
+}
+
+void CliPasswords::sourceWithoutLineEndingIsBounded_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("--password-file /dev/zero") << u"--password-file /dev/zero"_s;
+    QTest::newRow("--password-fd on /dev/zero") << u"--password-fd 3 3</dev/zero"_s;
+    QTest::newRow("a file of 70000 bytes without a line ending")
+        << u"--password-file \"$DIR/long\""_s;
+}
+
+// A source with no line ending (it grew without bound) stops at 64 KiB with a usage error.
+void CliPasswords::sourceWithoutLineEndingIsBounded()
+{
+    QFETCH(QString, source);
+    QVERIFY(writeFile(path(u"long"_s), QByteArray(70000, 'a')));
+    const CliResult r = runShell(u"\"$CLI\" encrypt --key-size 64 "_s + source + u" </dev/null"_s,
+                                 dir_.path(), config_);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.contains("no line ending within its first 64 KiB"), r.err.constData());
 }
 
 void CliPasswords::refused_data()
