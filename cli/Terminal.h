@@ -20,11 +20,14 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     /// Shows `prompt`, reads one line with echo off and returns it without its line ending
-    /// (raw bytes as the terminal sent them). Throws CliError(ExitInputOutput) on a read error.
+    /// (raw bytes as the terminal sent them). Stopped (Ctrl+Z), it gives the terminal its echo
+    /// back; resumed, it turns echo off and asks again. Throws CliError(ExitUsage) when the
+    /// input ends (Ctrl+D) before anything was typed, CliError(ExitInputOutput) on a read error.
     Secret askHidden(const QString& prompt);
 
 private:
     int fd_ = -1;
+    int resumePipe_[2] = {-1, -1};
 };
 
 } // namespace kelvane::cli
