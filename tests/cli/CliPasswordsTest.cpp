@@ -1,6 +1,7 @@
 // Where kelvane-cli takes the password from: files, descriptors, the fallbackPassword setting;
 // and which passwords it refuses.
 #include "CliRunner.h"
+#include "ProcessRunner.h"
 
 #include "Vornaldec.h"
 
@@ -128,7 +129,7 @@ static CliResult runShell(const QString& script, const QString& dir, const QStri
 {
     QProcess shell;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"CLI"_s, QStringLiteral(KELVANE_CLI_PATH));
+    env.insert(u"CLI"_s, QString::fromLocal8Bit(kelvane::test::cliPath()));
     env.insert(u"DIR"_s, dir);
     env.insert(u"XDG_CONFIG_HOME"_s, configHome);
     shell.setProcessEnvironment(env);

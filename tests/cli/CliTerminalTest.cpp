@@ -2,6 +2,7 @@
 // so the test can type, press Ctrl+D, stop the program as Ctrl+Z does and resume it, and read
 // back what the terminal showed and whether it echoes.
 #include "CliRunner.h"
+#include "ProcessRunner.h"
 
 #include "Vornaldec.h"
 
@@ -33,7 +34,7 @@ class PtyChild {
 public:
     PtyChild(const QStringList& arguments, const QString& configHome)
     {
-        std::vector<QByteArray> args{QByteArrayLiteral(KELVANE_CLI_PATH)};
+        std::vector<QByteArray> args{QByteArray(kelvane::test::cliPath())};
         for (const QString& a : arguments)
             args.push_back(a.toLocal8Bit());
         std::vector<char*> argv;
