@@ -1,18 +1,25 @@
 #include "EditCommands.h"
 
 #include "FindBar.h"
+#include "GoToLineDialog.h"
 #include "MenuItem.h"
 #include "QtCodePage.h"
 #include "TextEditor.h"
+#include "Toolkit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <limits>
 
 namespace kelvane {
 
@@ -43,6 +50,10 @@ EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
                                QKeySequence(Qt::Key_F3));
     editFindPrevious = addMenuItem(mnuEdit, "editFindPrevious", QStringLiteral("Find Pre&vious"),
                                    QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    editReplace =
+        addMenuItem(mnuEdit, "editReplace", tr("R&eplace..."), QKeySequence(Qt::CTRL | Qt::Key_H));
+    editGoTo =
+        addMenuItem(mnuEdit, "editGoTo", tr("&Go To Line..."), QKeySequence(Qt::CTRL | Qt::Key_G));
 
     connect(editUndo, &QAction::triggered, &editor, &TextEditor::undo);
     connect(editRedo, &QAction::triggered, &editor, &TextEditor::redo);
@@ -54,9 +65,13 @@ EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
     connect(editFind, &QAction::triggered, this, &EditCommands::editFind_Click);
     connect(editFindNext, &QAction::triggered, this, [this] { findAgain(false); });
     connect(editFindPrevious, &QAction::triggered, this, [this] { findAgain(true); });
+    connect(editReplace, &QAction::triggered, this, &EditCommands::editReplace_Click);
+    connect(editGoTo, &QAction::triggered, this, &EditCommands::editGoTo_Click);
 
     window.addToolBar(Qt::BottomToolBarArea, findBar_);
     connect(findBar_, &FindBar::findRequested, this, &EditCommands::findAgain);
+    connect(findBar_, &FindBar::replaceRequested, this, &EditCommands::replaceOne);
+    connect(findBar_, &FindBar::replaceAllRequested, this, &EditCommands::replaceEverywhere);
     connect(findBar_, &FindBar::closed, this, [this] { editor_.setFocus(); });
 
     connect(&editor, &TextEditor::undoAvailable, this, &EditCommands::updateActions);
@@ -85,8 +100,98 @@ void EditCommands::updateActions()
     editCopy->setEnabled(selection);
     editPaste->setEnabled(writable && clipboard && clipboard->hasText());
     editDelete->setEnabled(writable && selection);
-    for (QAction* always : {editSelectAll, editFind, editFindNext, editFindPrevious})
+    for (QAction* always : {editSelectAll, editFind, editFindNext, editFindPrevious, editGoTo})
         always->setEnabled(!busy_);
+    editReplace->setEnabled(writable);
+    findBar_->replaceOne->setEnabled(writable);
+    findBar_->replaceAll->setEnabled(writable);
+}
+
+void EditCommands::editReplace_Click()
+{
+    if (editor_.hasSelection() && editor_.selectedText().find_first_of("\r\n") == std::string::npos)
+        findBar_->setNeedle(toQString(editor_.selectedText()));
+    findBar_->openReplace();
+}
+
+void EditCommands::editGoTo_Click()
+{
+    constexpr std::size_t most = std::numeric_limits<int>::max();
+    const std::size_t current = editor_.lineOfPosition(editor_.cursorPosition()) + 1;
+    GoToLineDialog dialog(static_cast<int>(std::min(current, most)),
+                          static_cast<int>(std::min(editor_.lineCount(), most)), &window_);
+    if (dialog.exec() == QDialog::Accepted)
+        goToLine(static_cast<std::size_t>(dialog.line() - 1));
+    editor_.setFocus();
+}
+
+void EditCommands::goToLine(std::size_t line)
+{
+    editor_.setCursorPosition(editor_.positionOfLine(std::min(line, editor_.lineCount() - 1)));
+}
+
+std::optional<std::pair<std::string, std::string>> EditCommands::replacePair()
+{
+    const std::optional<std::string> needle = toBytes(findBar_->needle());
+    const std::optional<std::string> replacement = toBytes(findBar_->replacement());
+    if (!replacement) {
+        window_.statusBar()->showMessage(
+            tr("The replacement holds a character that the code page cannot hold."));
+        return std::nullopt;
+    }
+    // A text the code page cannot hold cannot occur in the document: nothing to replace.
+    return std::pair{needle.value_or(std::string()), *replacement};
+}
+
+void EditCommands::replaceOne()
+{
+    if (busy_ || editor_.isReadOnly())
+        return;
+    if (findBar_->needle().isEmpty()) {
+        findBar_->openReplace();
+        return;
+    }
+    const auto pair = replacePair();
+    if (!pair)
+        return;
+    if (pair->first.empty() ||
+        (!editor_.replaceSelection(pair->first, pair->second, findBar_->caseSensitive()) &&
+         !editor_.hasSelection()))
+        window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(findBar_->needle()));
+    else
+        window_.statusBar()->clearMessage();
+}
+
+std::size_t EditCommands::replaceEverywhere()
+{
+    if (busy_ || editor_.isReadOnly())
+        return 0;
+    if (findBar_->needle().isEmpty()) {
+        findBar_->openReplace();
+        return 0;
+    }
+    const auto pair = replacePair();
+    if (!pair)
+        return 0;
+    std::size_t count = 0;
+    if (!pair->first.empty()) {
+        // Locking the window takes the focus from the find bar; it gets it back afterwards.
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        Q_EMIT busyRequested(true);
+        count = editor_.replaceAll(pair->first, pair->second, findBar_->caseSensitive(),
+                                   [] { Toolkit::instance().processEvents(); });
+        Q_EMIT busyRequested(false);
+        if (focus)
+            focus->setFocus();
+    }
+    if (count == 0)
+        window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(findBar_->needle()));
+    else if (count == 1)
+        window_.statusBar()->showMessage(tr("Replaced 1 occurrence."));
+    else
+        window_.statusBar()->showMessage(
+            tr("Replaced %L1 occurrences.").arg(static_cast<qulonglong>(count)));
+    return count;
 }
 
 void EditCommands::editFind_Click()

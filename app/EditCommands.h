@@ -5,6 +5,11 @@
 
 #include <QObject>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -30,6 +35,8 @@ public:
     QAction* editFind;
     QAction* editFindNext;
     QAction* editFindPrevious;
+    QAction* editReplace;
+    QAction* editGoTo;
 
     FindBar& findBar() { return *findBar_; }
     void setBusy(bool busy);
@@ -40,11 +47,28 @@ public Q_SLOTS:
     /// True when found; otherwise the status line says it was not found.
     bool findAgain(bool backward);
     void updateActions();
+    void editReplace_Click();
+    void editGoTo_Click();
+    /// Replaces the selection when it is the find bar's text, then finds the next one.
+    void replaceOne();
+    /// Replaces every occurrence as one undo step, the window busy meanwhile; returns how many.
+    std::size_t replaceEverywhere();
+    /// Puts the caret at the start of line `line` (from 0; past the last, the last).
+    void goToLine(std::size_t line);
+
+Q_SIGNALS:
+    /// Asks the window to lock the document and the menus while a long edit runs, and to
+    /// unlock them after it.
+    void busyRequested(bool busy);
 
 private:
     QMainWindow& window_;
     TextEditor& editor_;
     FindBar* findBar_;
+    // The find bar's text and replacement as bytes; nullopt, with a note in the status bar,
+    // when the code page cannot hold the replacement.
+    std::optional<std::pair<std::string, std::string>> replacePair();
+
     bool busy_ = false;
 };
 

@@ -10,7 +10,8 @@
 namespace kelvane {
 
 FindBar::FindBar(QWidget* parent)
-    : QToolBar(parent), findText(new QLineEdit(this)), matchCase(new QCheckBox(this))
+    : QToolBar(parent), findText(new QLineEdit(this)), matchCase(new QCheckBox(this)),
+      replaceText(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("findBar"));
     setWindowTitle(QStringLiteral("Find"));
@@ -26,9 +27,28 @@ FindBar::FindBar(QWidget* parent)
 
     addWidget(label);
     addWidget(findText);
-    addAction(QStringLiteral("&Next"), this, [this] { Q_EMIT findRequested(false); });
-    addAction(QStringLiteral("&Previous"), this, [this] { Q_EMIT findRequested(true); });
+    // Alt and the underlined letter press a button, as in a dialog, while the bar has the focus.
+    auto button = [this](const QString& text, QKeyCombination key, auto&& slot) {
+        QAction* action = addAction(text, this, slot);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        return action;
+    };
+    findNext = button(tr("&Next"), Qt::ALT | Qt::Key_N, [this] { Q_EMIT findRequested(false); });
+    findPrevious =
+        button(tr("&Previous"), Qt::ALT | Qt::Key_P, [this] { Q_EMIT findRequested(true); });
     addWidget(matchCase);
+    auto* replaceLabel = new QLabel(tr("Replace &with:"), this);
+    replaceLabel->setBuddy(replaceText);
+    replaceText->setObjectName(QStringLiteral("replaceText"));
+    replaceText->setClearButtonEnabled(true);
+    replaceItems_.append(addWidget(replaceLabel));
+    replaceItems_.append(addWidget(replaceText));
+    replaceOne = button(tr("&Replace"), Qt::ALT | Qt::Key_R, [this] { Q_EMIT replaceRequested(); });
+    replaceAll =
+        button(tr("Replace A&ll"), Qt::ALT | Qt::Key_L, [this] { Q_EMIT replaceAllRequested(); });
+    replaceItems_.append({replaceOne, replaceAll});
+    showReplace(false);
     addAction(QStringLiteral("Close"), this, [this] {
         hide();
         Q_EMIT closed();
@@ -39,6 +59,8 @@ FindBar::FindBar(QWidget* parent)
         Q_EMIT findRequested(backward);
     });
     findText->installEventFilter(this);
+    replaceText->installEventFilter(this);
+    connect(replaceText, &QLineEdit::returnPressed, this, [this] { Q_EMIT replaceRequested(); });
     hide();
 }
 
@@ -62,8 +84,33 @@ void FindBar::setCaseSensitive(bool on)
     matchCase->setChecked(on);
 }
 
+QString FindBar::replacement() const
+{
+    return replaceText->text();
+}
+
+void FindBar::setReplacement(const QString& text)
+{
+    replaceText->setText(text);
+}
+
+void FindBar::showReplace(bool shown)
+{
+    for (QAction* item : replaceItems_)
+        item->setVisible(shown);
+}
+
+void FindBar::openReplace()
+{
+    showReplace(true);
+    show();
+    findText->setFocus(Qt::ShortcutFocusReason);
+    findText->selectAll();
+}
+
 void FindBar::open()
 {
+    showReplace(false);
     show();
     findText->setFocus(Qt::ShortcutFocusReason);
     findText->selectAll();
@@ -78,7 +125,8 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
     // The line claims the keys it edits with before any shortcut sees them; a key that is an
     // enabled menu item's shortcut is left to the menu.
-    if (watched == findText && event->type() == QEvent::ShortcutOverride) {
+    if ((watched == findText || watched == replaceText) &&
+        event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QMenu* menu : shortcutMenus_)

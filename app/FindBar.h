@@ -19,17 +19,28 @@ public:
     bool caseSensitive() const;
     void setNeedle(const QString& text);
     void setCaseSensitive(bool on);
-    /// Shows the bar with its text selected and the focus in it.
+    /// Shows the bar with its text selected and the focus in it, without the replace line.
     void open();
+    /// The same with the line for the replacement and its buttons.
+    void openReplace();
+    QString replacement() const;
+    void setReplacement(const QString& text);
     /// The shortcuts of these menus' items act while the text line has the focus, as they do
     /// everywhere in the window, instead of the line's own keys for them (Ctrl+A, Ctrl+X, Ctrl+E).
     void letShortcutsWin(const QList<QMenu*>& menus);
 
     QLineEdit* findText;
     QCheckBox* matchCase;
+    QLineEdit* replaceText;
+    QAction* findNext;
+    QAction* findPrevious;
+    QAction* replaceOne;
+    QAction* replaceAll;
 
 Q_SIGNALS:
     void findRequested(bool backward);
+    void replaceRequested();
+    void replaceAllRequested();
     void closed();
 
 protected:
@@ -37,7 +48,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showReplace(bool shown);
+
     QList<QMenu*> shortcutMenus_;
+    QList<QAction*> replaceItems_;
 };
 
 } // namespace kelvane

@@ -88,6 +88,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     files_ = new FileCommands(*this);
     edit_ = new EditCommands(*this, *Text1);
     createMenus();
+    connect(edit_, &EditCommands::busyRequested, this, &Form1::setBusy);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addPermanentWidget(new CaretStatus(*Text1, statusBar()));
     const KeyLayoutSetting keys = readKeyLayout();

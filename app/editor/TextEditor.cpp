@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -236,6 +237,62 @@ bool TextEditor::find(std::string_view needle, bool backward, bool caseSensitive
     d->moveCursor(*at, false);
     d->moveCursor(*at + needle.size(), true);
     return true;
+}
+
+bool TextEditor::replaceSelection(std::string_view needle, std::string_view replacement,
+                                  bool caseSensitive)
+{
+    if (d->readOnly || needle.empty())
+        return false;
+    const FoldTable plain = identityFold();
+    const FoldTable& fold = caseSensitive ? plain : d->caseFold;
+    const std::string selected = selectedText();
+    const bool matches =
+        selected.size() == needle.size() &&
+        std::equal(selected.begin(), selected.end(), needle.begin(), [&fold](char a, char b) {
+            return fold[static_cast<unsigned char>(a)] == fold[static_cast<unsigned char>(b)];
+        });
+    if (matches) {
+        d->history.closeTyping();
+        d->edit(d->selectionStart(), selected.size(), replacement, false);
+    }
+    find(needle, false, caseSensitive);
+    return matches;
+}
+
+std::size_t TextEditor::replaceAll(std::string_view needle, std::string_view replacement,
+                                   bool caseSensitive, const std::function<void()>& tick)
+{
+    if (needle.empty())
+        return 0;
+    const FoldTable plain = identityFold();
+    const FoldTable& fold = caseSensitive ? plain : d->caseFold;
+    const std::string_view text = d->buffer.view();
+    std::optional<std::size_t> at = findForward(text, needle, 0, fold);
+    if (!at)
+        return 0;
+    // Only the stretch from the first match to the end of the last one is replaced, so the
+    // undo step holds no more of the old text than that.
+    const std::size_t first = *at;
+    std::size_t from = first;
+    std::size_t count = 0;
+    std::string replaced;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    while (at) {
+        replaced.append(text.substr(from, *at - from));
+        replaced.append(replacement);
+        from = *at + needle.size();
+        ++count;
+        if (tick && sinceTick.elapsed() >= 16) {
+            tick();
+            sinceTick.restart();
+        }
+        at = findForward(text, needle, from, fold);
+    }
+    d->history.closeTyping();
+    d->edit(first, from - first, replaced, false);
+    return count;
 }
 
 QMenu* TextEditor::createContextMenu(QWidget* parent)

@@ -10,6 +10,7 @@
 class QMenu;
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,15 @@ public:
     /// Finds `needle` (bytes) from the caret, forwards or backwards, wrapping at the ends, and
     /// selects it. False, with nothing changed, when it does not occur.
     bool find(std::string_view needle, bool backward, bool caseSensitive);
+    /// When the selection is `needle` (as find() compares it), replaces it by `replacement` as
+    /// one undoable step; then finds the next occurrence. True when it replaced.
+    bool replaceSelection(std::string_view needle, std::string_view replacement,
+                          bool caseSensitive);
+    /// Replaces every occurrence of `needle` by `replacement` as one undoable step and returns
+    /// how many there were (0 changes nothing). `tick` is called every 16 ms or so of the work,
+    /// to let the caller keep the window responsive; the content must not change meanwhile.
+    std::size_t replaceAll(std::string_view needle, std::string_view replacement,
+                           bool caseSensitive, const std::function<void()>& tick = {});
 
     /// The menu the right mouse button opens: Undo, Redo, Cut, Copy, Paste, Delete and Select
     /// All, each enabled as the content, the selection and the read-only state allow. The caller

@@ -10,6 +10,7 @@
 #include "TextEditor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -175,6 +176,34 @@ FindRun measureFind(std::string text)
     return run;
 }
 
+// Replace All over a whole text: the time, how many, and the longest stretch between two calls
+// of the tick that lets the window process its events.
+struct ReplaceRun {
+    double totalMs = 0;
+    std::size_t count = 0;
+    double longestGapMs = 0;
+    double undoMs = 0;
+};
+
+ReplaceRun measureReplaceAll(std::string text)
+{
+    TextEditor editor;
+    editor.resize(800, 600);
+    editor.setText(std::move(text));
+    ReplaceRun run;
+    QElapsedTimer gap;
+    gap.start();
+    run.totalMs = millisecondsOf([&] {
+        run.count = editor.replaceAll("Price", "Cost", true, [&] {
+            run.longestGapMs = std::max(run.longestGapMs, gap.nsecsElapsed() / 1e6);
+            gap.restart();
+        });
+    });
+    run.longestGapMs = std::max(run.longestGapMs, gap.nsecsElapsed() / 1e6);
+    run.undoMs = millisecondsOf([&] { editor.undo(); });
+    return run;
+}
+
 // setPlainText and drawing the first screen.
 double measurePlain(std::size_t size)
 {
@@ -275,6 +304,15 @@ int main(int argc, char** argv)
                              "case (letters) %3, exact after an edit %4")
                   .arg(ms(run.exactMs), ms(run.caselessDigitsMs), ms(run.caselessLettersMs),
                        ms(run.afterEditMs)));
+    }
+
+    print(QStringLiteral("editor: Replace All of \"Price\" by \"Cost\""));
+    {
+        const ReplaceRun run = measureReplaceAll(proseLines(80'000'000));
+        print(QStringLiteral("  80 MB prose lines: %1 replaced in %2, longest stretch without "
+                             "events %3, undo %4")
+                  .arg(run.count)
+                  .arg(ms(run.totalMs), ms(run.longestGapMs), ms(run.undoMs)));
     }
 
     print(QStringLiteral("QPlainTextEdit: setPlainText + first screen, same lines, same run"));

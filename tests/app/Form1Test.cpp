@@ -42,6 +42,13 @@ private Q_SLOTS:
     void findSelectsOrSaysNotFound();
     void keyLayouts_data();
     void keyLayouts();
+    void replaceAllIsOneUndoStep_data();
+    void replaceAllIsOneUndoStep();
+    void replaceReplacesTheMatchThenFindsTheNext();
+    void goToLineMovesTheCaret_data();
+    void goToLineMovesTheCaret();
+    void altKeysPressTheFindBarButtons();
+    void noTwoCommandsShareAKey();
     void statusShowsWhereTheCaretIs_data();
     void statusShowsWhereTheCaretIs();
     void droppedFileOpensAsOpenDoes_data();
@@ -404,6 +411,136 @@ void Form1Test::keyLayouts()
     QCOMPARE(form.Text1->text(), std::string());
     QCOMPARE(watcher.seen(), 0);
     QVERIFY(form.isVisible());
+}
+
+void Form1Test::replaceAllIsOneUndoStep_data()
+{
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<qulonglong>("count");
+    QTest::newRow("ignoring case")
+        << false << QStringLiteral("dog") << QStringLiteral("dog dog, dog.\r\ndog") << 4ull;
+    QTest::newRow("matching case")
+        << true << QStringLiteral("dog") << QStringLiteral("dog Cat, dog.\r\nCAT") << 2ull;
+    QTest::newRow("by nothing") << false << QString() << QStringLiteral(" , .\r\n") << 4ull;
+    QTest::newRow("by a longer text holding it")
+        << false << QStringLiteral("cats") << QStringLiteral("cats cats, cats.\r\ncats") << 4ull;
+}
+
+void Form1Test::replaceAllIsOneUndoStep()
+{
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    QFETCH(qulonglong, count);
+    Form1 form;
+    showActive(form);
+    const std::string before = "cat Cat, cat.\r\nCAT";
+    form.Text1->setText(before);
+    form.Text1->clearUndoHistory();
+    EditCommands& edit = form.editCommands();
+    edit.editReplace->trigger();
+    FindBar& bar = edit.findBar();
+    QVERIFY(bar.replaceAll->isVisible());
+    bar.setNeedle(QStringLiteral("cat"));
+    bar.setReplacement(replacement);
+    bar.setCaseSensitive(caseSensitive);
+    QCOMPARE(edit.replaceEverywhere(), std::size_t(count));
+    QCOMPARE(QString::fromStdString(form.Text1->text()), expected);
+    QVERIFY(!form.Text1->isReadOnly());
+    QVERIFY(form.newFile->isEnabled());
+    form.Text1->undo();
+    QCOMPARE(form.Text1->text(), before);
+    QCOMPARE(form.Text1->isUndoAvailable(), false);
+}
+
+void Form1Test::replaceReplacesTheMatchThenFindsTheNext()
+{
+    Form1 form;
+    showActive(form);
+    form.Text1->setText("one two one two");
+    form.Text1->setCursorPosition(0);
+    EditCommands& edit = form.editCommands();
+    FindBar& bar = edit.findBar();
+    QTest::keyClick(form.Text1, Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(bar.isVisible());
+    QVERIFY(bar.replaceAll->isVisible());
+    bar.setNeedle(QStringLiteral("two"));
+    bar.setReplacement(QStringLiteral("2"));
+    // The first press finds, since nothing is selected; each further one replaces and finds on.
+    bar.replaceOne->trigger();
+    QCOMPARE(form.Text1->text(), std::string("one two one two"));
+    QCOMPARE(form.Text1->selectedText(), std::string("two"));
+    bar.replaceOne->trigger();
+    QCOMPARE(form.Text1->text(), std::string("one 2 one two"));
+    QCOMPARE(form.Text1->selectedText(), std::string("two"));
+    QCOMPARE(form.Text1->cursorPosition(), std::size_t(13));
+    bar.replaceOne->trigger();
+    QCOMPARE(form.Text1->text(), std::string("one 2 one 2"));
+    bar.replaceOne->trigger();
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("\"two\" was not found."));
+    // Find alone shows the bar without the replace line.
+    form.editCommands().editFind->trigger();
+    QVERIFY(!bar.replaceAll->isVisible());
+}
+
+void Form1Test::goToLineMovesTheCaret_data()
+{
+    QTest::addColumn<int>("line"); // from 0
+    QTest::addColumn<std::size_t>("position");
+    QTest::newRow("first") << 0 << std::size_t(0);
+    QTest::newRow("empty line") << 1 << std::size_t(5);
+    QTest::newRow("last") << 2 << std::size_t(7);
+    QTest::newRow("past the last") << 9 << std::size_t(7);
+}
+
+void Form1Test::goToLineMovesTheCaret()
+{
+    QFETCH(int, line);
+    QFETCH(std::size_t, position);
+    Form1 form;
+    form.Text1->setText("abc\r\n\r\nxyz");
+    form.editCommands().goToLine(static_cast<std::size_t>(line));
+    QCOMPARE(form.Text1->cursorPosition(), position);
+}
+
+void Form1Test::altKeysPressTheFindBarButtons()
+{
+    Form1 form;
+    showActive(form);
+    form.Text1->setText("ab ab ab");
+    form.Text1->setCursorPosition(0);
+    QTest::keyClick(form.Text1, Qt::Key_F, Qt::ControlModifier);
+    FindBar& bar = form.editCommands().findBar();
+    QTest::keyClicks(bar.findText, QStringLiteral("ab"));
+    QTest::keyClick(bar.findText, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(form.Text1->cursorPosition(), std::size_t(2));
+    QTest::keyClick(bar.findText, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(form.Text1->cursorPosition(), std::size_t(5));
+    QTest::keyClick(bar.findText, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(form.Text1->cursorPosition(), std::size_t(2));
+    QCOMPARE(bar.needle(), QStringLiteral("ab"));
+}
+
+void Form1Test::noTwoCommandsShareAKey()
+{
+    // Every shortcut of the window's menus and of the find bar does one thing only.
+    Form1 form;
+    QList<QAction*> actions = form.findChildren<QAction*>();
+    QMap<QKeySequence, QString> seen;
+    for (QAction* action : actions) {
+        if (!action->isEnabled())
+            continue; // Save and the Ctrl+S of an untitled document take turns
+        for (const QKeySequence& key : action->shortcuts()) {
+            if (seen.contains(key))
+                QFAIL(qPrintable(QStringLiteral("%1 is on %2 and on %3")
+                                     .arg(key.toString(), seen.value(key), action->text())));
+            seen.insert(key, action->text());
+        }
+    }
+    QVERIFY(seen.contains(QKeySequence(Qt::CTRL | Qt::Key_G)));
+    QVERIFY(seen.contains(QKeySequence(Qt::CTRL | Qt::Key_H)));
 }
 
 void Form1Test::statusShowsWhereTheCaretIs_data()
