@@ -1,6 +1,7 @@
 #include "CipherCore.h"
 
 #include "Secrets.h"
+#include "VectorPaths.h"
 
 #include <algorithm>
 #include <bit>
@@ -130,11 +131,23 @@ DecodeTable::DecodeTable(std::string_view key1, std::string_view key2) : key1_(k
     entries_.reserve(period);
     for (std::size_t index = 0; index < period; ++index)
         entries_.push_back(entry_at(index));
+    // Every entry fits 32 bits: T lies between 597 and 7737 for any key codes, so 2T and the
+    // group of code 0 (below 10^8) do, and a float holds 1 / 2T closely enough for codes up to
+    // 255, whose products with 2T are then checked exactly.
+    for (std::size_t i = 0; i < period + 8; ++i) {
+        const Entry& e = entries_[i % period];
+        g0_.push_back(static_cast<std::int32_t>(e.g0));
+        step_.push_back(static_cast<std::int32_t>(e.step));
+        inverse_.push_back(static_cast<float>(e.inverse));
+    }
 }
 
 DecodeTable::~DecodeTable()
 {
     wipe(entries_);
+    wipe(g0_);
+    wipe(step_);
+    wipe(inverse_);
     wipe(key1_);
     wipe(key2_);
 }
@@ -221,6 +234,25 @@ std::int64_t parse_group8(const char* p)
 
 std::size_t DecodeTable::decode(const char* src, std::size_t groups, std::uint64_t index,
                                 char* dest) const
+{
+    const std::size_t period = entries_.size();
+    std::size_t done = 0;
+    if (period != 0 && groups >= 8) {
+        const VectorPath path = vector_path();
+        const std::size_t pos = index % period;
+        const std::size_t whole = groups / 8 * 8;
+        if (path == VectorPath::Avx2)
+            done = decode_groups_avx2(src, whole, pos, period, g0_.data(), step_.data(),
+                                      inverse_.data(), dest);
+        else if (path == VectorPath::Ssse3)
+            done = decode_groups_sse41(src, whole, pos, period, g0_.data(), step_.data(),
+                                       inverse_.data(), dest);
+    }
+    return done + decode_portable(src + 8 * done, groups - done, index + done, dest + done);
+}
+
+std::size_t DecodeTable::decode_portable(const char* src, std::size_t groups, std::uint64_t index,
+                                         char* dest) const
 {
     const std::size_t period = entries_.size();
     std::size_t pos = period ? index % period : 0;

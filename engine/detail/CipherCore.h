@@ -71,10 +71,26 @@ private:
         double inverse;    // 1 / step
     };
     Entry entry_at(std::uint64_t index) const;
+    std::size_t decode_portable(const char* src, std::size_t groups, std::uint64_t index,
+                                char* dest) const;
 
     std::string key1_, key2_;
     std::vector<Entry> entries_; // one per index of the common period, when the keys share N
+    // The same for the vector loops, in 32 bits, each followed by a copy of its first eight
+    // entries so that eight indexes from any start are at hand without wrapping.
+    std::vector<std::int32_t> g0_, step_;
+    std::vector<float> inverse_;
 };
+
+/// The vector loops of DecodeTable::decode: decode `groups` groups (a multiple of eight) from
+/// index position `pos` of the tables of `period` entries, and return how many they decoded
+/// before the first eight that hold a bad group (those are left to the portable loop).
+std::size_t decode_groups_avx2(const char* src, std::size_t groups, std::size_t pos,
+                               std::size_t period, const std::int32_t* g0, const std::int32_t* step,
+                               const float* inverse, char* dest);
+std::size_t decode_groups_sse41(const char* src, std::size_t groups, std::size_t pos,
+                                std::size_t period, const std::int32_t* g0,
+                                const std::int32_t* step, const float* inverse, char* dest);
 
 /// Eight decimal digits as a number, or -1 when one of them is not a digit.
 std::int64_t parse_group8(const char* p);

@@ -2,6 +2,7 @@
 // fails with the position of the first group that does not decode, and yields no text.
 
 #include "EngineTestSupport.h"
+#include "VectorPaths.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
@@ -135,4 +136,53 @@ TEST(StrictDecoding, RandomTextsNeverDecode)
                              EngineError)
                     << "round " << round << ", " << size.caption << (packed ? " packed" : "");
     }
+}
+
+TEST(StrictDecoding, EveryVectorPathDecodesAndFailsAlike)
+{
+    // The outcome of a decryption: the text, or the failure's class and position.
+    const auto outcome = [](const std::string& text, const KeySize& size, bool packed) {
+        try {
+            return "text " + Vornaldec::decrypt_text(text, size, "right", fallback, packed);
+        } catch (const EngineError& e) {
+            return "failure " + std::to_string(static_cast<int>(e.failure())) + " at " +
+                   std::to_string(e.position().value_or(0));
+        }
+    };
+    std::vector<std::tuple<std::string, std::string, const KeySize*, bool>> cases;
+    for (const int bits : {64, 2048}) {
+        const KeySize& size = *key_size_by_bits(bits);
+        test::SeededRandom random(bits);
+        const std::string plain = test::all_codes_text(1000);
+        const std::string digits =
+            Vornalenc::encrypt_text(plain, size, "right", fallback, false, random);
+        const std::size_t body = static_cast<std::size_t>(size.header_length());
+        const std::string name = std::to_string(bits) + " bit";
+        cases.emplace_back(name, digits, &size, false);
+        cases.emplace_back(name + " packed", Vornalenc::pack(digits), &size, true);
+        // Damage at every place of a batch of eight groups, and beyond the whole batches.
+        for (const std::size_t group : {0, 1, 3, 7, 8, 13, 63, 500, 998, 999})
+            for (const std::size_t digit : {0, 5, 7}) {
+                const std::size_t at = body + 8 * group + digit;
+                const std::string where =
+                    name + ", group " + std::to_string(group) + " digit " + std::to_string(digit);
+                cases.emplace_back(where + " bumped", bump_digit(digits, at), &size, false);
+                std::string letter = digits;
+                letter[at] = 'x';
+                cases.emplace_back(where + " a letter", letter, &size, false);
+            }
+        cases.emplace_back(name + " cut short", digits.substr(0, digits.size() - 3), &size, false);
+        cases.emplace_back(name + " wrong size", digits, key_size_by_bits(bits == 64 ? 128 : 1600),
+                           false);
+    }
+    for (const auto& [name, text, size, packed] : cases) {
+        detail::force_vector_path(detail::VectorPath::Portable);
+        const std::string portable = outcome(text, *size, packed);
+        for (const detail::VectorPath path : detail::available_vector_paths()) {
+            detail::force_vector_path(path);
+            EXPECT_EQ(outcome(text, *size, packed), portable)
+                << name << ", path " << static_cast<int>(path);
+        }
+    }
+    detail::force_vector_path(detail::available_vector_paths().back());
 }
