@@ -53,6 +53,7 @@ truncate -s $((mb * 1048576)) "$work/text.txt"
 measure() {
     local name=$1 out=$2 best="" peak=0 t m
     shift 2
+    set -- "${pin[@]}" "$@"
     for ((i = 0; i < reps; i++)); do
         case $out in "$work"/*) rm -f "$out" ;; esac # a fresh file each run, never /dev/null
         /usr/bin/time -v -o "$work/time.log" "$@"
@@ -69,14 +70,19 @@ measure() {
 }
 
 # to_file FILE COMMAND...: runs COMMAND with its standard output in FILE (bash execs it, so
-# the time and memory measured are the command's).
+# the time and memory measured are the command's). With KELVANE_BENCH_CPUS (a taskset list
+# such as 0 or 0,1) every measured program runs on those cores only.
 to_file=(bash -c 'out=$1; shift; exec "$@" >"$out"' to_file)
+pin=()
+[ -n "${KELVANE_BENCH_CPUS:-}" ] && pin=(taskset -c "$KELVANE_BENCH_CPUS")
 
 pw=(--password-file "$work/password")
 gpg_common=(--batch --yes --quiet --pinentry-mode loopback --passphrase-file "$work/password")
 
 measure kel_enc "$work/text.kel" "${to_file[@]}" "$work/text.kel" \
     "$cli" encrypt --key-size 2048 "${pw[@]}" "$work/text.txt"
+measure kel_enc_pack "$work/text-pack.kel" "${to_file[@]}" "$work/text-pack.kel" \
+    "$cli" encrypt --key-size 2048 --pack "${pw[@]}" "$work/text.txt"
 measure kel_enc_o "$work/text-o.kel" \
     "$cli" encrypt --key-size 2048 "${pw[@]}" -o "$work/text-o.kel" "$work/text.txt"
 measure gpg_enc "$work/text.gpg" gpg "${gpg_common[@]}" --symmetric -o "$work/text.gpg" "$work/text.txt"
@@ -93,15 +99,19 @@ measure cat_dec /dev/null "${to_file[@]}" /dev/null cat "$work/text.kel"
 
 cmp -s "$work/text.txt" "$work/back.txt" || { echo "compare.sh: decryption differs" >&2; exit 1; }
 cmp -s "$work/text.txt" "$work/back-auto.txt" || { echo "compare.sh: detected decryption differs" >&2; exit 1; }
+"$cli" decrypt --key-size 2048 --packed "${pw[@]}" "$work/text-pack.kel" | cmp -s - "$work/text.txt" ||
+    { echo "compare.sh: packed decryption differs" >&2; exit 1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "met" : "MISSED") }'; }
 mbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.0f", (t > 0 ? s / 1048576 / t : 0) }'; }
 
 cipher_size=$(stat -c %s "$work/text.kel")
-echo "kelvane-cli against gpg and cat: ${mb} MiB CR LF text, cipher text $((cipher_size / 1048576)) MiB, fastest of $reps"
+cores=${KELVANE_BENCH_CPUS:-all $(nproc)}
+echo "kelvane-cli against gpg and cat: ${mb} MiB CR LF text, cipher text $((cipher_size / 1048576)) MiB, fastest of $reps, cores: $cores"
 printf '  %-44s %7ss  %6s MiB/s in  %6s kB peak\n' \
     "kelvane-cli encrypt --key-size 2048 > file" "$time_kel_enc" "$(mbps $((mb * 1048576)) "$time_kel_enc")" "$rss_kel_enc" \
+    "kelvane-cli encrypt --key-size 2048 --pack > file" "$time_kel_enc_pack" "$(mbps $((mb * 1048576)) "$time_kel_enc_pack")" "$rss_kel_enc_pack" \
     "kelvane-cli encrypt --key-size 2048 -o file" "$time_kel_enc_o" "$(mbps $((mb * 1048576)) "$time_kel_enc_o")" "$rss_kel_enc_o" \
     "gpg --symmetric" "$time_gpg_enc" "$(mbps $((mb * 1048576)) "$time_gpg_enc")" "$rss_gpg_enc" \
     "cat cipher-sized file > file" "$time_cat_enc" "$(mbps "$cipher_size" "$time_cat_enc")" "$rss_cat_enc" \
@@ -114,9 +124,21 @@ printf '  %-44s %7ss  %6s MiB/s in  %6s kB peak\n' \
 r=$(ratio "$time_kel_enc" "$time_gpg_enc"); echo "  encrypt / gpg --symmetric: ${r}x (target <= 0.5: $(verdict "$r" 0.5))"
 r=$(ratio "$time_kel_enc" "$time_cat_enc"); echo "  encrypt / cat:             ${r}x (target <= 1.5: $(verdict "$r" 1.5))"
 r=$(ratio "$time_kel_enc_o" "$time_cat_enc"); echo "  encrypt -o (synced) / cat: ${r}x"
-r=$(ratio "$time_kel_dec" "$time_gpg_dec"); echo "  decrypt / gpg --decrypt:   ${r}x (target <= 1.0: $(verdict "$r" 1.0))"
+r=$(ratio "$time_kel_enc_pack" "$time_kel_enc"); echo "  encrypt --pack / encrypt:  ${r}x (target <= 1.5: $(verdict "$r" 1.5))"
+# Decryption's targets: under 0.5 x gpg on one core, under 0.3 x with all of them.
+case ${KELVANE_BENCH_CPUS:-} in
+'') dec_target=0.3 ;;
+*[,-]*) dec_target="" ;;
+*) dec_target=0.5 ;;
+esac
+r=$(ratio "$time_kel_dec" "$time_gpg_dec")
+if [ -n "$dec_target" ]; then
+    echo "  decrypt / gpg --decrypt:   ${r}x (target <= $dec_target: $(verdict "$r" "$dec_target"))"
+else
+    echo "  decrypt / gpg --decrypt:   ${r}x"
+fi
 r=$(ratio "$time_kel_dec_o" "$time_gpg_dec"); echo "  decrypt -o / gpg:          ${r}x"
 r=$(ratio "$time_kel_dec" "$time_cat_dec"); echo "  decrypt / cat:             ${r}x"
 peak=$rss_kel_enc
-for v in "$rss_kel_enc_o" "$rss_kel_dec" "$rss_kel_dec_o" "$rss_kel_dec_auto"; do [ "$v" -gt "$peak" ] && peak=$v; done
+for v in "$rss_kel_enc_pack" "$rss_kel_enc_o" "$rss_kel_dec" "$rss_kel_dec_o" "$rss_kel_dec_auto"; do [ "$v" -gt "$peak" ] && peak=$v; done
 echo "  kelvane-cli peak memory:   $((peak / 1024)) MB (target <= 32 MB: $(verdict "$peak" 32768))"
