@@ -4,7 +4,32 @@
 #include "DriverSupport.h"
 #include "Secrets.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace kelvane::Vornalenc {
+namespace {
+
+// Room for the packed result, so that it is never moved while it grows: moving it would hold
+// it twice. A cipher group packs to at most 12 characters (a zero group is two characters for
+// one digit; 15000000 entered at its third digit gives 12) and a header digit to at most 2,
+// plus the packer's working room. Pages of the room that are never written take no memory.
+// When the address space cannot hold that much, the typical size (about 4.2 characters per
+// group) is reserved and the text grows beyond it if it must.
+void reserve_packed(std::string& scratch, std::size_t header_digits, std::size_t characters)
+{
+    try {
+        if (characters <= (scratch.max_size() - 2 * header_digits) / 12 - (1 << 20)) {
+            scratch.reserve(2 * header_digits + 12 * characters + (1 << 20));
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    scratch.reserve(2 * header_digits + 5 * characters);
+}
+
+} // namespace
 
 bool encrypt_document(DocumentHost& host, int n, RandomSource& random)
 {
@@ -30,9 +55,11 @@ bool encrypt_document(DocumentHost& host, int n, RandomSource& random)
         const bool pack_result = host.ticked();
         const std::string_view document = host.document();
         detail::BodyEncoder encoder(key1.view(), key2.view(), std::move(header), pack_result);
-        const std::size_t digits =
-            static_cast<std::size_t>(size->header_length()) + 8 * document.size();
-        scratch.reserve(pack_result ? digits / 2 + 16 : digits);
+        const std::size_t header_digits = static_cast<std::size_t>(size->header_length());
+        if (!pack_result)
+            scratch.reserve(header_digits + 8 * document.size());
+        else
+            reserve_packed(scratch, header_digits, document.size());
         detail::in_pieces(host, document,
                           [&](std::string_view piece) { encoder.update(piece, scratch); });
         encoder.finish(scratch);
