@@ -23,7 +23,6 @@
 
 #include <cstdio>
 #include <deque>
-#include <sys/resource.h>
 
 using namespace kelvane;
 
@@ -68,21 +67,55 @@ double residentMb()
     return fields.size() > 1 ? double(fields[1].toLongLong()) * 4096 / 1e6 : 0;
 }
 
+// The peak resident memory since the last resetPeak(), from /proc/self/status (VmHWM).
 double peakMb()
 {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1e3;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return double(line.mid(6).trimmed().split(' ').front().toLongLong()) / 1e3;
+    return 0;
 }
 
-void report(const char* step, QElapsedTimer& clock, const Form1& form)
+void resetPeak()
 {
-    std::printf("| %-26s | %8.2f | %12.0f | %10.0f | %10.0f |\n", step,
-                double(clock.nsecsElapsed()) / 1e9, double(form.Text1->size()) / 1e6, residentMb(),
-                peakMb());
-    std::fflush(stdout);
-    clock.restart();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
+
+// One step's figures. `limited`: the step is a command whose peak is held to the memory before
+// it (which holds the previous document, kept for Undo) plus the result plus 64 MB.
+struct Step {
+    QElapsedTimer clock;
+    double before = 0;
+
+    void start()
+    {
+        before = residentMb();
+        resetPeak();
+        clock.start();
+    }
+    void report(const char* name, const Form1& form, bool limited = false)
+    {
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const double document = double(form.Text1->size()) / 1e6;
+        const double peak = peakMb();
+        std::printf("| %-26s | %8.2f | %12.0f | %10.0f | %10.0f |", name, seconds, document,
+                    residentMb(), peak);
+        if (limited) {
+            const double limit = before + document + 64;
+            std::printf(" %6.0f + %4.0f + 64 = %5.0f | %5.2f |", before, document, limit,
+                        peak / limit);
+        } else {
+            std::printf(" | |");
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+};
 
 void writeSample(const QString& path, std::size_t size)
 {
@@ -125,15 +158,16 @@ int main(int argc, char** argv)
     form.resize(800, 600);
     form.show();
     QCoreApplication::processEvents();
-    std::printf("| %-26s | %8s | %12s | %10s | %10s |\n|---|---|---|---|---|\n", "step", "seconds",
-                "document MB", "RSS MB", "peak MB");
-    QElapsedTimer clock;
-    clock.start();
+    std::printf("| %-26s | %8s | %12s | %10s | %10s | %s | %s |\n|---|---|---|---|---|---|---|\n",
+                "step", "seconds", "document MB", "RSS MB", "peak MB",
+                "limit: before + result + 64 MB", "peak / limit");
+    Step step;
 
+    step.start();
     toolkit.files = {plainPath};
     form.fileCommands().openFile_Click();
     QCoreApplication::processEvents();
-    report("open", clock, form);
+    step.report("open", form);
 
     aencrypt encrypt(form);
     encrypt.Text1->setText(password);
@@ -141,29 +175,33 @@ int main(int argc, char** argv)
     aencrypt::keySizes.select(encrypt.encs, key_sizes.back());
     encrypt.Check1->setChecked(true);
     encrypt.show();
+    step.start();
     encrypt.Command1->click();
     QCoreApplication::processEvents();
-    report("encrypt (packed, 2048)", clock, form);
+    step.report("encrypt (packed, 2048)", form, true);
 
+    step.start();
     toolkit.files = {cipherPath};
     const bool saved = form.fileCommands().saveas_Click();
-    report("save as", clock, form);
+    step.report("save as", form);
 
     // The saved file is the open one: New first, so that Open reads it again.
+    step.start();
     form.fileCommands().newFile_Click();
     toolkit.files = {cipherPath};
     form.fileCommands().openFile_Click();
     QCoreApplication::processEvents();
-    report("new, open the cipher text", clock, form);
+    step.report("new, open the cipher text", form);
 
     adecrypt decrypt(form);
     decrypt.Text1->setText(password);
     adecrypt::keySizes.select(decrypt.encs, key_sizes.back());
     decrypt.Check1->setChecked(true);
     decrypt.show();
+    step.start();
     decrypt.Command1->click();
     QCoreApplication::processEvents();
-    report("decrypt", clock, form);
+    step.report("decrypt", form, true);
 
     const bool same = saved && form.Text1->textView() == readFile(plainPath).toStdString();
     std::printf("\nround trip through the window: %s; messages: %d\n",
