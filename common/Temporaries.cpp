@@ -6,8 +6,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,14 +16,21 @@ namespace {
 
 constexpr std::size_t randomPart = 6;
 
+// From the system's random source on every call, so that a forked child never repeats the
+// names of its parent.
 std::string randomCharacters()
 {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    unsigned char bytes[randomPart] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+        static std::atomic<unsigned> counter{0};
+        const unsigned mix = unsigned(::getpid()) * 2654435761u + counter++ * 40503u;
+        for (std::size_t i = 0; i < randomPart; ++i)
+            bytes[i] = static_cast<unsigned char>(mix >> (i * 5));
+    }
     std::string s(randomPart, 'x');
-    for (char& c : s)
-        c = alphabet[pick(engine)];
+    for (std::size_t i = 0; i < randomPart; ++i)
+        s[i] = alphabet[bytes[i] % (sizeof alphabet - 1)];
     return s;
 }
 
