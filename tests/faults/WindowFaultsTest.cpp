@@ -5,6 +5,7 @@
 // gives the system's reason.
 
 #include "FileCommands.h"
+#include "FileReader.h"
 #include "Form1.h"
 #include "ScriptedToolkit.h"
 #include "TextEditor.h"
@@ -14,14 +15,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kelvane;
@@ -88,7 +95,7 @@ public:
     Form1 form;
 };
 
-enum Target { MissingFolder, FullDevice, Folder, Vanished, Socket, Fifo, ProcMem };
+enum Target { MissingFolder, FullDevice, Folder, Vanished, Socket, Fifo, ProcMem, SmallDisk, Huge };
 
 // Makes the thing at `path` that the row is about; false when the system does not allow it.
 bool make(Target target, const QString& path)
@@ -101,6 +108,18 @@ bool make(Target target, const QString& path)
         return QDir().mkpath(path) && writeBytes(path + QStringLiteral("/inside.txt"), savedText);
     case Vanished:
         return writeBytes(path, savedText);
+    case SmallDisk: {
+        // A tmpfs of 64 KB over the file's folder (unmounted by the test).
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+        return ::geteuid() == 0 && QDir().mkpath(QFileInfo(path).path()) &&
+               ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    case Huge: {
+        // Sparse, and larger than the memory the process can take.
+        const std::uint64_t size =
+            std::max<std::uint64_t>(std::uint64_t(40) << 30, memoryForDocument() + (1ull << 30));
+        return writeBytes(path, {}) && ::truncate(p.constData(), off_t(size)) == 0;
+    }
     case Fifo:
         return ::mkfifo(p.constData(), 0666) == 0;
     case Socket: {
@@ -167,6 +186,11 @@ private Q_SLOTS:
     void open();
     void interruptedSave_data();
     void interruptedSave();
+    void saveKeepsWhatTheFileWas();
+    void openOfAGrowingFileEnds();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void staleTemporaryOfAKilledSaveIsRemoved();
 };
 
 void WindowFaultsTest::saveAs_data()
@@ -176,6 +200,8 @@ void WindowFaultsTest::saveAs_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("into a missing folder") << int(MissingFolder) << QStringLiteral("nowhere/b.txt")
                                            << QStringLiteral("No such file or directory");
+    QTest::newRow("onto a full file system") << int(SmallDisk) << QStringLiteral("small/b.txt")
+                                             << QStringLiteral("No space left on device");
     QTest::newRow("onto a full disk")
         << int(FullDevice) << QStringLiteral("full") << QStringLiteral("No space left on device");
     QTest::newRow("over a folder")
@@ -193,6 +219,16 @@ void WindowFaultsTest::saveAs()
     const QString path = s.path(name);
     if (!make(Target(target), path))
         QSKIP("this system does not let the test make it");
+    struct Unmount {
+        QByteArray folder;
+        ~Unmount()
+        {
+            if (!folder.isEmpty())
+                ::umount2(folder.constData(), MNT_DETACH);
+        }
+    } unmount{target == SmallDisk ? QFile::encodeName(QFileInfo(path).path()) : QByteArray()};
+    if (target == SmallDisk)
+        s.form.Text1->setText(std::string(200000, 'x'));
     const QString onDisk = describe(path);
     const WindowState before(s.form);
     s.toolkit.chooseFile(path).answer(Toolkit::Button::Ok);
@@ -226,6 +262,8 @@ void WindowFaultsTest::open_data()
                                   << QStringLiteral("not a regular file");
     QTest::newRow("a device that never ends")
         << int(FullDevice) << QStringLiteral("full") << QStringLiteral("not a regular file");
+    QTest::newRow("larger than memory") << int(Huge) << QStringLiteral("huge.txt")
+                                        << QStringLiteral("There is not enough memory for this.");
     QTest::newRow("a file whose reading fails")
         << int(ProcMem) << QStringLiteral("/proc/self/mem") << QStringLiteral("Input/output error");
 }
@@ -299,6 +337,171 @@ void WindowFaultsTest::interruptedSave()
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
     QCOMPARE(helper.exitCode(), signal);
     QCOMPARE(readBytes(file), old);
+}
+
+// Regression: Save replaced the file with a new one, which lost its group, extended attributes
+// and set-id bits and left its other hard link with the old text.
+void WindowFaultsTest::saveKeepsWhatTheFileWas()
+{
+    if (::geteuid() != 0)
+        QSKIP("changing groups needs root");
+    Session s;
+    const QByteArray a = QFile::encodeName(s.a());
+    const QByteArray link = QFile::encodeName(s.path(QStringLiteral("docs/link.txt")));
+    QCOMPARE(::chown(a.constData(), 0, 65534), 0);
+    QCOMPARE(::chmod(a.constData(), 02640), 0);
+    const bool attributes = ::setxattr(a.constData(), "user.origin", "scanner", 7, 0) == 0;
+
+    for (const bool linked : {false, true}) {
+        if (linked)
+            QCOMPARE(::link(a.constData(), link.constData()), 0);
+        QVERIFY(s.form.fileCommands().saveFile_Click());
+        struct stat st {};
+        QCOMPARE(::stat(a.constData(), &st), 0);
+        QCOMPARE(st.st_gid, gid_t(65534));
+        QCOMPARE(st.st_mode & 07777, mode_t(02640));
+        QCOMPARE(readBytes(s.a()), QByteArray::fromStdString(editedText));
+        if (attributes) {
+            char value[16] = {};
+            QCOMPARE(::getxattr(a.constData(), "user.origin", value, sizeof value), ssize_t(7));
+            QCOMPARE(QByteArray(value), QByteArray("scanner"));
+        }
+        if (linked)
+            QCOMPARE(readBytes(QFile::decodeName(link)), QByteArray::fromStdString(editedText));
+    }
+    QCOMPARE(QDir(s.path(QStringLiteral("docs"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("a.txt"), QStringLiteral("link.txt")}));
+    QVERIFY(s.toolkit.messageTexts().isEmpty());
+}
+
+// Regression: Open of a file that another program keeps appending to never ended.
+void WindowFaultsTest::openOfAGrowingFileEnds()
+{
+    Session s;
+    const QString log = s.path(QStringLiteral("log.txt"));
+    QVERIFY(writeBytes(log, QByteArray(4 << 20, 'a')));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND);
+        const std::string more(1 << 16, 'b');
+        while (!stop)
+            if (::write(fd, more.data(), more.size()) < 0)
+                break;
+        ::close(fd);
+    });
+    while (QFileInfo(log).size() == (4 << 20))
+        std::this_thread::yield();
+    s.toolkit.answer(Toolkit::Button::No).chooseFile(log);
+
+    s.form.openFile->trigger();
+    stop = true;
+    writer.join();
+
+    QCOMPARE(s.form.docPath, log);
+    QVERIFY(s.form.Text1->size() >= std::size_t(4 << 20));
+    QVERIFY(s.form.Text1->textView().substr(0, 4 << 20) == std::string(4 << 20, 'a'));
+    const QString notice = s.form.statusBar()->currentMessage();
+    QVERIFY2(notice.contains(QStringLiteral("grew while it was opened")), qPrintable(notice));
+}
+
+void WindowFaultsTest::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("open") << true;
+    QTest::newRow("save as") << false;
+}
+
+// Regression: with caf\xe9.txt and caf\xef\xbf\xbd.txt side by side, the window showed both
+// as "caf\ufffd.txt" and Open of the first opened the second.
+void WindowFaultsTest::namesThatAreNotUtf8()
+{
+    QFETCH(bool, open);
+    Session s;
+    const QByteArray folder = QFile::encodeName(s.path(QStringLiteral("docs")));
+    const QByteArray latin = folder + "/caf\xe9.txt";
+    const QByteArray shown = folder + "/caf\xef\xbf\xbd.txt";
+    for (const QByteArray& name : {latin, shown}) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, name.constData(), size_t(name.size())), ssize_t(name.size()));
+        ::close(fd);
+    }
+    struct Remove { // QTemporaryDir cannot remove names that are not UTF-8
+        QByteArrayList names;
+        ~Remove()
+        {
+            for (const QByteArray& name : names)
+                ::unlink(name.constData());
+        }
+    } remove{{latin, shown}};
+    const QString chosen = QFile::decodeName(latin);
+    QCOMPARE(chosen, QFile::decodeName(shown)); // the window cannot tell them apart
+    const WindowState before(s.form);
+    if (open) {
+        s.toolkit.answer(Toolkit::Button::No).chooseFile(chosen).answer(Toolkit::Button::Ok);
+        s.form.openFile->trigger();
+    } else {
+        s.toolkit.chooseFile(chosen).answer(Toolkit::Button::Ok);
+        QCOMPARE(s.form.fileCommands().saveas_Click(), false);
+    }
+
+    const QStringList messages = s.toolkit.messageTexts();
+    QVERIFY(!messages.isEmpty());
+    QVERIFY2(messages.last().contains(QStringLiteral("not written in UTF-8")),
+             qPrintable(messages.last()));
+    COMPARE_STATE(s.form, before);
+    for (const QByteArray& name : {latin, shown}) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        char buffer[512];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        QCOMPARE(QByteArray(buffer, int(n)), name);
+    }
+}
+
+// Where the file system has no unnamed temporary files, a save killed with SIGKILL leaves its
+// named temporary, mode 0600; the next save in that folder removes it.
+void WindowFaultsTest::staleTemporaryOfAKilledSaveIsRemoved()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("letter.txt"));
+    const QByteArray old = "the old file\r\n";
+    QVERIFY(writeBytes(file, old));
+    QProcess helper;
+    helper.start(QStringLiteral(KELVANE_NO_UNNAMED),
+                 {QStringLiteral(KELVANE_SAVE_HELPER), file, QString::number(qint64(128) << 20)});
+    QVERIFY(helper.waitForStarted());
+    QVERIFY2(helper.waitForReadyRead(60000), helper.readAllStandardError().constData());
+    QCOMPARE(helper.readLine().trimmed(), QByteArray("saving"));
+    // Whatever the save puts beside the file, under any name.
+    const auto temporaries = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("letter.txt"));
+        names.removeAll(QStringLiteral("other.txt"));
+        return names;
+    };
+    bool growing = false;
+    while (!growing && !helper.waitForFinished(1))
+        growing = !temporaries().isEmpty() &&
+                  QFileInfo(dir.filePath(temporaries().constFirst())).size() > 0;
+    if (!growing)
+        QSKIP("the save ended before the test could stop it");
+    ::kill(pid_t(helper.processId()), SIGKILL);
+    QVERIFY(helper.waitForFinished(60000));
+    QCOMPARE(readBytes(file), old);
+    const QStringList left = temporaries();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(QFileInfo(dir.filePath(left.first())).permissions(),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser);
+
+    ScriptedToolkit toolkit;
+    Form1 form;
+    form.Text1->setText("another letter");
+    toolkit.chooseFile(dir.filePath(QStringLiteral("other.txt")));
+    QVERIFY(form.fileCommands().saveas_Click());
+    QCOMPARE(temporaries(), QStringList());
 }
 
 QTEST_MAIN(WindowFaultsTest)

@@ -1,0 +1,157 @@
+// kelvane-cli's output file against what a file can be and what can go wrong around it: a
+// small file system that fills up, --force onto a file whose group, mode, attributes and
+// links must stay, and a run ended by a signal while its named temporary output is open.
+
+#include "CliFixture.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace kelvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+constexpr gid_t nogroup = 65534;
+
+std::string lettersOf(std::size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += "All work and no play makes a dull text.\r\n";
+    text.resize(size);
+    return text;
+}
+
+bool isTemporary(const std::string& name)
+{
+    return name.find(".kelvane-save-") != std::string::npos ||
+           name.find(".kelvane-backup-") != std::string::npos;
+}
+
+class CliSaves : public CliFixture {};
+
+TEST_F(CliSaves, FullFileSystemGivesTheSystemsReasonAndLeavesNothing)
+{
+    const fs::path small = dir / "small";
+    fs::create_directory(small);
+    if (::geteuid() != 0 || ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    writeAll(dir / "plain", lettersOf(100000));
+    writeAll(small / "old.kel", "the old output");
+    for (const char* name : {"new.kel", "old.kel"}) {
+        SCOPED_TRACE(name);
+        const ProcessResult r = cli({"encrypt", "--key-size", "64", "--password-file", passwordFile,
+                                     "--force", "-o", small / name, dir / "plain"});
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+        EXPECT_EQ(readAll(small / "old.kel"), "the old output");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(small))
+            names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"old.kel"});
+    }
+    ::umount2(small.c_str(), MNT_DETACH);
+}
+
+// Regression: --force replaced the file with a new one, which lost its group, extended
+// attributes and set-id bits, and left its other hard link with the old text.
+TEST_F(CliSaves, ForceKeepsWhatTheFileWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "changing groups needs root";
+    const fs::path out = dir / "out.txt";
+    const fs::path link = dir / "link.txt";
+    writeAll(out, "the old output");
+    ASSERT_EQ(::chown(out.c_str(), 0, nogroup), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 02640), 0);
+    const bool attributes = ::setxattr(out.c_str(), "user.origin", "scanner", 7, 0) == 0;
+    struct stat before {};
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+    writeAll(dir / "digits", "0123456789");
+
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "with a second hard link" : "one link");
+        if (linked) {
+            ASSERT_EQ(::link(out.c_str(), link.c_str()), 0);
+        }
+        const ProcessResult r = cli({"pack", "--force", "-o", out, dir / "digits"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        struct stat after {};
+        ASSERT_EQ(::stat(out.c_str(), &after), 0);
+        EXPECT_EQ(after.st_gid, nogroup);
+        EXPECT_EQ(after.st_mode & 07777, 02640u);
+        EXPECT_NE(readAll(out), "the old output");
+        if (attributes) {
+            char value[16] = {};
+            EXPECT_EQ(::getxattr(out.c_str(), "user.origin", value, sizeof value), 7);
+            EXPECT_STREQ(value, "scanner");
+        }
+        if (linked) {
+            EXPECT_EQ(readAll(link), readAll(out));
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(isTemporary(entry.path().filename())) << entry.path();
+}
+
+class CliSignals : public CliFixture, public ::testing::WithParamInterface<int> {};
+
+// Where the file system has no unnamed temporary files, the output's temporary has a name: it
+// is mode 0600 and removed when the run is ended by SIGINT, SIGTERM or SIGHUP.
+TEST_P(CliSignals, NamedTemporaryIsRemovedWhenTheRunIsEnded)
+{
+    const int signal = GetParam();
+    const fs::path out = dir / "out.kel";
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(input[0], 0);
+        ::close(input[0]);
+        ::close(input[1]);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        const std::string pw = passwordFile.string();
+        const std::string o = out.string();
+        ::execl(KELVANE_NO_UNNAMED, KELVANE_NO_UNNAMED, cliPath(), "encrypt", "--key-size", "64",
+                "--password-file", pw.c_str(), "-o", o.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    const std::string text = lettersOf(1 << 16);
+    ASSERT_EQ(::write(input[1], text.data(), text.size()), ssize_t(text.size()));
+
+    // The run waits for more input with its output open: find its temporary.
+    fs::path temporary;
+    for (int tries = 0; temporary.empty() && tries < 6000; ++tries) {
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (isTemporary(entry.path().filename()))
+                temporary = entry.path();
+        if (temporary.empty())
+            ::usleep(10000);
+    }
+    ASSERT_FALSE(temporary.empty()) << "the run made no named temporary";
+    struct stat st {};
+    ASSERT_EQ(::stat(temporary.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_FALSE(fs::exists(temporary)) << temporary;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+} // namespace

@@ -1,0 +1,471 @@
+// Saving and reading files against what a file can be and what can go wrong around it: the
+// group, set-id bits, extended attributes, ACLs, hard links and owner a save must keep; a full
+// disk at every step; a folder the user cannot write; saves killed before they finished; files
+// that grow while they are read or cannot fit in memory. Steps that need root (chown, mount)
+// skip when the test does not run as root.
+
+#include "FileSaver.h"
+#include "FileReader.h"
+#include "Temporaries.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <set>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace kelvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+constexpr gid_t nogroup = 65534;
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+struct TempDir {
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "FileSaverTest-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+        ::chmod(path.c_str(), 0755);
+    }
+    ~TempDir()
+    {
+        if (mounted)
+            ::umount2(path.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    // A tmpfs of `kb` kilobytes over the folder; false when the system does not allow it.
+    bool mountSmall(int kb)
+    {
+        const std::string options = "size=" + std::to_string(kb) + "k,mode=0755";
+        mounted = isRoot() && ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        return mounted;
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::set<std::string> names() const
+    {
+        std::set<std::string> result;
+        for (const auto& entry : fs::directory_iterator(path))
+            result.insert(entry.path().filename().string());
+        return result;
+    }
+    std::string path;
+    bool mounted = false;
+};
+
+void put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string get(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Saved {
+    bool ok;
+    int error;
+    FileSaver::Method method;
+};
+
+Saved save(const std::string& path, const std::string& bytes, FileSaver::Options options = {})
+{
+    FileSaver saver(std::move(options));
+    bool ok = saver.open(path);
+    const FileSaver::Method method = saver.method();
+    // In pieces, as the front ends write.
+    for (std::size_t at = 0; ok && at < bytes.size(); at += 4096)
+        ok = saver.write(std::string_view(bytes).substr(at, 4096));
+    ok = ok && saver.commit();
+    return {ok, saver.error(), method};
+}
+
+std::string xattr(const std::string& path, const char* name)
+{
+    char value[1024];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? std::string("<none>") : std::string(value, std::size_t(n));
+}
+
+// An access ACL: the owner rw, user nobody r, the group r, mask r, others nothing.
+std::string accessAcl()
+{
+    std::string acl;
+    const auto put32 = [&](std::uint32_t v) { acl.append(reinterpret_cast<char*>(&v), 4); };
+    const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        acl.append(reinterpret_cast<char*>(&tag), 2);
+        acl.append(reinterpret_cast<char*>(&perm), 2);
+        put32(id);
+    };
+    put32(2);
+    entry(0x01, 6, ~0u);
+    entry(0x02, 4, nobody);
+    entry(0x04, 4, ~0u);
+    entry(0x10, 4, ~0u);
+    entry(0x20, 0, ~0u);
+    return acl;
+}
+
+// Runs `body` in a child process as user and group nobody; its exit status.
+int asNobody(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+}
+
+const std::string oldText = "the old text\r\n";
+const std::string newText = std::string(20000, 'n') + "\r\nthe new text\r\n";
+
+} // namespace
+
+// What each kind of file must still be after a save, and which way the save must go.
+struct Keep {
+    const char* name;
+    // Gives the file its property; false when this system cannot.
+    bool (*make)(const TempDir& dir, const std::string& file);
+    // Compares the property after the save; returns what differs, or empty.
+    std::string (*check)(const TempDir& dir, const std::string& file, const struct stat& before);
+    FileSaver::Method method;
+};
+
+void PrintTo(const Keep& keep, std::ostream* out)
+{
+    *out << keep.name;
+}
+
+class KeepsWhatTheFileWas : public testing::TestWithParam<Keep> {};
+
+TEST_P(KeepsWhatTheFileWas, afterASave)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "changing owners and groups needs root";
+    const Keep& keep = GetParam();
+    TempDir dir;
+    const std::string file = dir / "letter.txt";
+    put(file, oldText);
+    if (!keep.make(dir, file))
+        GTEST_SKIP() << "this file system does not take " << keep.name;
+    const std::set<std::string> namesBefore = dir.names();
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    const Saved saved = save(file, newText);
+
+    ASSERT_TRUE(saved.ok) << std::strerror(saved.error);
+    EXPECT_EQ(saved.method, keep.method);
+    EXPECT_EQ(get(file), newText);
+    EXPECT_EQ(keep.check(dir, file, before), "");
+    EXPECT_EQ(dir.names(), namesBefore); // no temporary or backup left
+}
+
+namespace {
+
+std::string sameStat(const std::string& file, const struct stat& before)
+{
+    struct stat after {};
+    ::stat(file.c_str(), &after);
+    std::string differs;
+    if (after.st_uid != before.st_uid)
+        differs += "owner ";
+    if (after.st_gid != before.st_gid)
+        differs += "group ";
+    if ((after.st_mode & 07777) != (before.st_mode & 07777))
+        differs += "mode ";
+    return differs;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSaver, KeepsWhatTheFileWas,
+    testing::Values(
+        Keep{"another group",
+             [](const TempDir&, const std::string& f) {
+                 return ::chown(f.c_str(), 0, nogroup) == 0;
+             },
+             [](const TempDir&, const std::string& f, const struct stat& b) {
+                 return sameStat(f, b);
+             },
+             FileSaver::Method::Replace},
+        Keep{"set-id bits",
+             [](const TempDir&, const std::string& f) { return ::chmod(f.c_str(), 06751) == 0; },
+             [](const TempDir&, const std::string& f, const struct stat& b) {
+                 return sameStat(f, b);
+             },
+             FileSaver::Method::Replace},
+        Keep{"an extended attribute",
+             [](const TempDir&, const std::string& f) {
+                 return ::setxattr(f.c_str(), "user.origin", "scanner", 7, 0) == 0;
+             },
+             [](const TempDir&, const std::string& f, const struct stat& b) {
+                 return sameStat(f, b) +
+                        (xattr(f, "user.origin") == "scanner" ? "" : "user.origin");
+             },
+             FileSaver::Method::Replace},
+        Keep{"an access ACL",
+             [](const TempDir&, const std::string& f) {
+                 const std::string acl = accessAcl();
+                 return ::setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(),
+                                   0) == 0;
+             },
+             [](const TempDir&, const std::string& f, const struct stat& b) {
+                 return sameStat(f, b) +
+                        (xattr(f, "system.posix_acl_access") == accessAcl() ? "" : "the ACL");
+             },
+             FileSaver::Method::Replace},
+        Keep{"a second hard link",
+             [](const TempDir& d, const std::string& f) {
+                 return ::link(f.c_str(), (d / "other-name.txt").c_str()) == 0;
+             },
+             [](const TempDir& d, const std::string& f, const struct stat& b) {
+                 struct stat other {};
+                 ::stat((d / "other-name.txt").c_str(), &other);
+                 return sameStat(f, b) + (other.st_ino == b.st_ino ? "" : "inode ") +
+                        (get(d / "other-name.txt") == newText ? "" : "the other link's text");
+             },
+             FileSaver::Method::InPlace},
+        Keep{"another owner",
+             [](const TempDir&, const std::string& f) {
+                 return ::chown(f.c_str(), nobody, nogroup) == 0 && ::chmod(f.c_str(), 0604) == 0;
+             },
+             [](const TempDir&, const std::string& f, const struct stat& b) {
+                 return sameStat(f, b);
+             },
+             FileSaver::Method::InPlace},
+        Keep{"a symbolic link to it",
+             [](const TempDir& d, const std::string& f) {
+                 return ::rename(f.c_str(), (d / "target.txt").c_str()) == 0 &&
+                        ::symlink("target.txt", f.c_str()) == 0;
+             },
+             [](const TempDir& d, const std::string& f, const struct stat&) {
+                 struct stat link {};
+                 ::lstat(f.c_str(), &link);
+                 return std::string(S_ISLNK(link.st_mode) ? "" : "the link ") +
+                        (get(d / "target.txt") == newText ? "" : "the target's text");
+             },
+             FileSaver::Method::Replace}),
+    [](const testing::TestParamInfo<Keep>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+// A writable file in a folder the user cannot write: saved in place, the backup in the
+// user's cache folder; a file whose group the user is not in: in place, the group kept.
+TEST(FileSaver, savesInPlaceWhereReplacingWouldLoseSomething)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "running as another user needs root";
+    TempDir dir;
+    const std::string locked = dir / "locked";
+    const std::string open = dir / "open";
+    const std::string cache = dir / "cache";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir(cache.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(cache.c_str(), nobody, nogroup), 0);
+    const std::string inLocked = locked + "/letter.txt";
+    const std::string otherGroup = open + "/letter.txt";
+    for (const std::string& f : {inLocked, otherGroup}) {
+        put(f, oldText);
+        ASSERT_EQ(::chmod(f.c_str(), 0664), 0);
+    }
+    ASSERT_EQ(::chown(inLocked.c_str(), nobody, nogroup), 0);
+    ASSERT_EQ(::chown(otherGroup.c_str(), nobody, 0), 0);
+
+    for (const std::string& f : {inLocked, otherGroup}) {
+        SCOPED_TRACE(f);
+        const int status = asNobody([&] {
+            const Saved saved = save(f, newText, {true, cache});
+            return saved.ok ? (saved.method == FileSaver::Method::InPlace ? 0 : 1) : 2;
+        });
+        EXPECT_EQ(status, 0) << "0 in place, 1 replaced, 2 failed, 100 could not become nobody";
+        EXPECT_EQ(get(f), newText);
+        struct stat st {};
+        ASSERT_EQ(::stat(f.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody);
+        EXPECT_EQ(st.st_gid, f == otherGroup ? 0u : nogroup);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+    }
+    EXPECT_TRUE(fs::is_empty(cache)); // the backup went again
+    EXPECT_EQ(TempDir{}.names().size(), 0u);
+}
+
+// A full disk at each step of each way of saving: the old file stays whole and no temporary
+// or backup is left, with named and unnamed temporaries alike.
+TEST(FileSaver, fullDiskLeavesTheOldFileAndNoTemporary)
+{
+    for (const bool unnamed : {true, false}) {
+        for (const char* kind : {"new file", "replaced", "in place"}) {
+            SCOPED_TRACE(std::string(kind) + (unnamed ? ", unnamed temporary" : ", named"));
+            TempDir dir;
+            if (!dir.mountSmall(64))
+                GTEST_SKIP() << "needs root to mount a small tmpfs";
+            const std::string file = dir / "letter.txt";
+            const bool exists = std::string(kind) != "new file";
+            if (exists)
+                put(file, std::string(20000, 'o'));
+            if (std::string(kind) == "in place") {
+                ASSERT_EQ(::link(file.c_str(), (dir / "link.txt").c_str()), 0);
+            }
+            const std::set<std::string> namesBefore = dir.names();
+
+            const Saved saved = save(file, std::string(200000, 'n'), {unnamed, dir / "cache"});
+
+            EXPECT_FALSE(saved.ok);
+            EXPECT_EQ(saved.error, ENOSPC) << std::strerror(saved.error);
+            EXPECT_EQ(dir.names(), namesBefore);
+            if (exists) {
+                EXPECT_EQ(get(file), std::string(20000, 'o'));
+            }
+        }
+    }
+}
+
+// A save killed before it finished may leave its named temporary (mode 0600); the next save in
+// that folder removes it, but not the temporary of a save still running, nor a file of that
+// pattern that belongs to another user.
+TEST(FileSaver, nextSaveRemovesTheTemporaryOfAKilledSave)
+{
+    TempDir dir;
+    const std::string file = dir / "letter.txt";
+    put(file, oldText);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileSaver saver({false, {}});
+        if (saver.open(file) && saver.write(std::string(1 << 20, 'k')))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::string stale;
+    for (const std::string& name : dir.names())
+        if (isTemporaryName(name, saveTemporary))
+            stale = name;
+    ASSERT_NE(stale, "") << "the killed save left no temporary to sweep";
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / stale).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(get(file), oldText);
+
+    const std::string foreign = dir / ".kelvane-save-Foreig";
+    put(foreign, "another user's");
+    const bool canChown = isRoot() && ::chown(foreign.c_str(), nobody, nogroup) == 0;
+    FileSaver running({false, {}});
+    ASSERT_TRUE(running.open(dir / "running.txt"));
+
+    ASSERT_TRUE(save(dir / "other.txt", newText).ok);
+
+    const std::set<std::string> names = dir.names();
+    EXPECT_EQ(names.count(stale), 0u);
+    EXPECT_EQ(names.count(".kelvane-save-Foreig"), canChown ? 1u : 0u);
+    EXPECT_EQ(names.size(), canChown ? 4u : 3u) << "letter, other, the running save's temporary";
+    EXPECT_TRUE(running.write(newText) && running.commit());
+    EXPECT_EQ(get(dir / "running.txt"), newText);
+}
+
+// Regression: opening a file that another program kept appending to never ended.
+TEST(FileReader, readsAGrowingFileToItsSizeAtOpening)
+{
+    TempDir dir;
+    const std::string file = dir / "log.txt";
+    put(file, std::string(4 << 20, 'a'));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+        const std::string more(1 << 16, 'b');
+        while (!stop)
+            if (::write(fd, more.data(), more.size()) < 0)
+                break;
+        ::close(fd);
+    });
+    while (fs::file_size(file) == std::uintmax_t(4 << 20))
+        std::this_thread::yield();
+
+    std::string content;
+    const ReadResult r = readDocument(file, content);
+    stop = true;
+    writer.join();
+
+    ASSERT_EQ(r.status, ReadResult::Status::Done);
+    EXPECT_TRUE(r.grew);
+    EXPECT_EQ(content.size(), r.size);
+    EXPECT_EQ(content.substr(0, 4 << 20), std::string(4 << 20, 'a'));
+}
+
+TEST(FileReader, readsWhatTheSystemMakesAsItIsRead)
+{
+    std::string content;
+    const ReadResult r = readDocument("/proc/self/status", content); // its size says 0
+    ASSERT_EQ(r.status, ReadResult::Status::Done);
+    EXPECT_FALSE(r.grew);
+    EXPECT_NE(content.find("Name:"), std::string::npos);
+}
+
+// A file larger than the memory the process may take is refused before anything is read:
+// beyond the machine's memory (a sparse file), and beyond an address space limit.
+TEST(FileReader, refusesWhatCannotFitBeforeReading)
+{
+    TempDir dir;
+    const std::string huge = dir / "huge.txt";
+    const std::uint64_t size =
+        std::max<std::uint64_t>(std::uint64_t(40) << 30, memoryForDocument() + (1ull << 30));
+    if (::truncate((put(huge, ""), huge.c_str()), off_t(size)) != 0)
+        GTEST_SKIP() << "this file system takes no sparse file of " << size << " bytes";
+    std::string content = "kept";
+    ReadResult r = readDocument(huge, content);
+    EXPECT_EQ(r.status, ReadResult::Status::TooLarge);
+    EXPECT_EQ(content, "kept");
+
+    const std::string large = dir / "large.txt";
+    put(large, std::string(std::size_t(256) << 20, 'l'));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const rlim_t limit = rlim_t(pages * std::uint64_t(::sysconf(_SC_PAGESIZE)) + (64 << 20));
+        const rlimit r{limit, limit};
+        std::string into;
+        ::_exit(::setrlimit(RLIMIT_AS, &r) != 0                                    ? 2
+                : readDocument(large, into).status == ReadResult::Status::TooLarge ? 0
+                                                                                   : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
