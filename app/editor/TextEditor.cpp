@@ -10,6 +10,8 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace kelvane {
@@ -56,7 +58,66 @@ QString withCrLf(const QString& text)
     return out;
 }
 
+// The X11 primary selection while this editor owns it: the text is made only when another
+// program asks for it, so selecting a huge text copies nothing. It is the current selection, or
+// the one the editor had last when there is none now.
+class PrimarySelection : public QMimeData {
+public:
+    explicit PrimarySelection(TextEditor* editor, const std::string* last)
+        : editor_(editor), last_(last)
+    {
+    }
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& mimeType) const override
+    {
+        return mimeType == QStringLiteral("text/plain");
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override
+    {
+        if (!editor_ || mimeType != QStringLiteral("text/plain"))
+            return {};
+        return clipboardText(editor_->hasSelection() ? editor_->selectedText() : *last_);
+    }
+
+private:
+    QPointer<TextEditor> editor_;
+    const std::string* last_;
+};
+
 } // namespace
+
+void TextEditor::Private::claimPrimarySelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && !clipboard->ownsSelection())
+        clipboard->setMimeData(new PrimarySelection(q, &lastSelection), QClipboard::Selection);
+}
+
+void TextEditor::Private::keepLastSelection(std::size_t start, std::size_t end)
+{
+    // What another program may still paste once the selection is gone; a huge one is not
+    // copied for that.
+    constexpr std::size_t most = std::size_t(1) << 20;
+    if (QGuiApplication::clipboard()->ownsSelection())
+        lastSelection = end - start <= most ? buffer.text(start, end - start) : std::string();
+}
+
+QMimeData* TextEditor::primarySelectionData()
+{
+    return new PrimarySelection(this, &d->lastSelection);
+}
+
+void TextEditor::pasteAt(std::size_t position, const QString& text)
+{
+    if (d->readOnly || text.isEmpty())
+        return;
+    d->history.closeTyping();
+    d->goalCell.reset();
+    d->moveCursor(position, false);
+    insertPasted(text);
+}
 
 TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Private(this))
 {

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 
 class QMenu;
+class QMimeData;
 
 #include <cstddef>
 #include <functional>
@@ -71,6 +72,11 @@ public:
     /// All, each enabled as the content, the selection and the read-only state allow. The caller
     /// owns it.
     QMenu* createContextMenu(QWidget* parent);
+    /// What the editor offers as the X11 primary selection: its selection when asked for, or
+    /// the last one it had. The caller owns it.
+    QMimeData* primarySelectionData();
+    /// Puts the caret at `position` and inserts `text` there as Paste does (the middle click).
+    void pasteAt(std::size_t position, const QString& text);
 
 public Q_SLOTS:
     void undo();

@@ -124,8 +124,13 @@ void TextEditor::Private::moveCursor(std::size_t pos, bool keepAnchor, bool atRo
     ensureCaretVisible();
     restartBlink();
     q->viewport()->update();
-    if ((hadSelection || cursor != anchor) && (oldAnchor != anchor || oldCursor != cursor))
+    if ((hadSelection || cursor != anchor) && (oldAnchor != anchor || oldCursor != cursor)) {
+        if (cursor != anchor)
+            claimPrimarySelection();
+        else
+            keepLastSelection(std::min(oldAnchor, oldCursor), std::max(oldAnchor, oldCursor));
         Q_EMIT q->selectionChanged();
+    }
     if (oldCursor != cursor)
         Q_EMIT q->cursorPositionChanged();
 }

@@ -5,6 +5,7 @@
 #include "TextEditorPrivate.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@ bool claimsKey(const QKeyEvent* event)
         return mods == Qt::NoModifier || mods == Qt::ControlModifier;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
+        return mods == Qt::NoModifier || mods == Qt::ControlModifier;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Tab:
@@ -188,7 +190,7 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         if (hasSelection())
             deleteSelection();
         else if (d->cursor > 0) {
-            const std::size_t from = d->stepBack(d->cursor);
+            const std::size_t from = ctrl ? d->wordBack(d->cursor) : d->stepBack(d->cursor);
             d->history.closeTyping();
             d->edit(from, d->cursor - from, {}, false);
         }
@@ -200,7 +202,8 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
             deleteSelection();
         else if (d->cursor < d->buffer.size()) {
             d->history.closeTyping();
-            d->edit(d->cursor, d->stepForward(d->cursor) - d->cursor, {}, false);
+            const std::size_t to = ctrl ? d->wordForward(d->cursor) : d->stepForward(d->cursor);
+            d->edit(d->cursor, to - d->cursor, {}, false);
         }
         return;
     case Qt::Key_Return:
@@ -264,6 +267,16 @@ QVariant TextEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TextEditor::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton) {
+        // The X11 primary selection goes in where the pointer is, as in every X11 editor.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!d->readOnly && clipboard->supportsSelection()) {
+            bool atRowEnd = false;
+            const std::size_t pos = d->positionAt(event->position().toPoint(), &atRowEnd);
+            pasteAt(pos, clipboard->text(QClipboard::Selection));
+        }
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     bool atRowEnd = false;

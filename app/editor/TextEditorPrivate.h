@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kelvane {
@@ -57,6 +58,10 @@ struct TextEditor::Private {
     std::pair<std::size_t, std::size_t> wordAt(std::size_t pos) const;
     std::pair<std::size_t, std::size_t> lineAt(std::size_t pos) const;
     bool isWordByte(char c) const;
+    /// Makes the editor the owner of the X11 primary selection, where the system has one.
+    void claimPrimarySelection();
+    /// Keeps [start, end) as the primary selection's text once the selection is gone.
+    void keepLastSelection(std::size_t start, std::size_t end);
     // Why a change was refused or altered, for the status line.
     void refuse(const QString& why);
 
@@ -130,7 +135,8 @@ struct TextEditor::Private {
     std::optional<std::size_t> goalCell; // column kept while moving up and down
     std::size_t top = 0;                 // where the first row on screen starts
     bool readOnly = false;
-    QString preedit; // what an input method is composing, not yet part of the text
+    QString preedit;           // what an input method is composing, not yet part of the text
+    std::string lastSelection; // the primary selection's text once the selection is gone
 
     qreal cellWidth = 8;
     int lineHeight = 16;

@@ -43,6 +43,9 @@ private Q_SLOTS:
     void finds_data();
     void finds();
     void hugeSingleLine();
+    void ctrlBackspaceAndDeleteTakeAWord_data();
+    void ctrlBackspaceAndDeleteTakeAWord();
+    void primarySelectionGivesTheSelection();
     void droppedTextIsPasted_data();
     void droppedTextIsPasted();
 
@@ -196,6 +199,60 @@ void TextEditorInputTest::tabTypesAndCtrlTabMovesOn()
     QTest::keyClick(next, Qt::Key_Tab);
     QVERIFY(text->hasFocus());
     QCOMPARE(next->text(), std::string());
+}
+
+void TextEditorInputTest::ctrlBackspaceAndDeleteTakeAWord_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<std::size_t>("cursor");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<std::string>("left");
+    QTest::newRow("backspace, the word before")
+        << std::string("one two three") << std::size_t(7) << int(Qt::Key_Backspace)
+        << std::string("one  three");
+    QTest::newRow("backspace, the blanks and the word")
+        << std::string("one two   x") << std::size_t(10) << int(Qt::Key_Backspace)
+        << std::string("one x");
+    QTest::newRow("backspace, within a word") << std::string("one two") << std::size_t(6)
+                                              << int(Qt::Key_Backspace) << std::string("one o");
+    QTest::newRow("backspace, a line break alone")
+        << std::string("one\r\ntwo") << std::size_t(5) << int(Qt::Key_Backspace)
+        << std::string("onetwo");
+    QTest::newRow("delete, the word and its blanks")
+        << std::string("one two three") << std::size_t(4) << int(Qt::Key_Delete)
+        << std::string("one three");
+    QTest::newRow("delete, a line break alone") << std::string("one\r\ntwo") << std::size_t(3)
+                                                << int(Qt::Key_Delete) << std::string("onetwo");
+    QTest::newRow("delete, at the end")
+        << std::string("one") << std::size_t(3) << int(Qt::Key_Delete) << std::string("one");
+}
+
+void TextEditorInputTest::ctrlBackspaceAndDeleteTakeAWord()
+{
+    QFETCH(std::string, text);
+    QFETCH(std::size_t, cursor);
+    QFETCH(int, key);
+    QFETCH(std::string, left);
+    editor->setText(text);
+    editor->clearUndoHistory();
+    editor->setCursorPosition(cursor);
+    QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(editor->text(), left);
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+}
+
+void TextEditorInputTest::primarySelectionGivesTheSelection()
+{
+    editor->setText("one\r\ntwo three");
+    std::unique_ptr<QMimeData> primary(editor->primarySelectionData());
+    editor->setCursorPosition(1);
+    editor->setCursorPosition(7, true);
+    QCOMPARE(primary->text(), QStringLiteral("ne\ntw"));
+    // The middle click's paste: at the place given, as Paste puts text in.
+    editor->pasteAt(0, QStringLiteral("a\nb"));
+    QCOMPARE(editor->text(), std::string("a\r\nbone\r\ntwo three"));
+    QCOMPARE(editor->cursorPosition(), std::size_t(4));
 }
 
 void TextEditorInputTest::editingKeysWorkWithoutAMenu()
