@@ -118,6 +118,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     resize(layout::twipsToPixelsX(this, 10215), layout::twipsToPixelsY(this, 6600) +
                                                     menuBar()->sizeHint().height() +
                                                     statusBar()->sizeHint().height());
+    // A large scale factor can make the layout's size larger than the screen.
+    layout::fitOnScreen(this);
     layout::centreOnScreen(this);
     // Qt puts a kept place that no screen shows any longer back onto the screen.
     if (!session_->windowGeometry().isEmpty())

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -17,7 +21,38 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
     label->setGeometry(place);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The faces that stand in for the layout's are taller than it allowed for.
+    label->resize(label->width(), std::max(label->height(), label->fontMetrics().height()));
     return label;
+}
+
+// The logo at 164 x 84 pixels, drawn for the screen's pixel ratio from the icon's SVG, with
+// the name in the palette's text colour so that it reads on a light and on a dark palette.
+QPixmap logo(qreal pixelRatio, const QPalette& palette)
+{
+    const QSize size(164, 84);
+    QPixmap pixmap(size * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QSvgRenderer icon(QStringLiteral(":/kelvane/icons/scalable/kelvane.svg"));
+    icon.render(&p, QRectF(2, 4, 76, 76));
+    QFont name(QStringLiteral("DejaVu Sans"));
+    name.setPixelSize(16);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(palette.color(QPalette::WindowText));
+    p.drawText(QRectF(82, 14, 82, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kelvane"));
+    QFont code(QStringLiteral("DejaVu Sans Mono"));
+    code.setPixelSize(12);
+    p.setFont(code);
+    p.setPen(QColor(0xe0, 0x6c, 0x2b));
+    p.drawText(QRectF(82, 42, 82, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("07215508"));
+    p.drawText(QRectF(82, 58, 82, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("31640297"));
+    return pixmap;
 }
 
 } // namespace
@@ -38,31 +73,36 @@ aboutFrm::aboutFrm(QWidget* parent)
     setPalette(background);
     setAutoFillBackground(true);
 
-    const QFont fixed =
-        layout::font(QStringLiteral("Lucida Console"), 9.75, false, layout::Fallback::FixedPitch);
+    // The layout grows with the desktop's font, as the action dialogs' does.
+    const double k = layout::dialogScale();
+    const auto place = [&](double left, double top, double width, double height) {
+        return layout::twipsRect(this, left * k, top * k, width * k, height * k);
+    };
+    const QFont fixed = layout::font(QStringLiteral("Lucida Console"), 9.75 * k, false,
+                                     layout::Fallback::FixedPitch);
     Label1 = addLabel(
-        this, "Label1", QStringLiteral("Kelvane v1.04"), layout::twipsRect(this, 0, 0, 3135, 255),
-        layout::font(QStringLiteral("Lucida Console"), 12, true, layout::Fallback::FixedPitch));
+        this, "Label1", QStringLiteral("Kelvane v1.04"), place(0, 0, 3135, 255),
+        layout::font(QStringLiteral("Lucida Console"), 12 * k, true, layout::Fallback::FixedPitch));
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label1->setPalette(red);
 
     Label2 = addLabel(this, "Label2", QStringLiteral("The Kelvane developers"),
-                      layout::twipsRect(this, 120, 360, 2895, 255), fixed);
-    Label3 = addLabel(this, "Label3", QStringLiteral("See readme.txt"),
-                      layout::twipsRect(this, 120, 600, 2895, 255), fixed);
+                      place(120, 360, 2895, 255), fixed);
+    Label3 = addLabel(this, "Label3", QStringLiteral("See readme.txt"), place(120, 600, 2895, 255),
+                      fixed);
 
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(layout::twipsRect(this, 360, 840, 2535, 1320));
+    Picture2->setGeometry(place(360, 840, 2535, 1320));
     Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture2->setPixmap(QPixmap(QStringLiteral(":/kelvane/logo.png")));
+    Picture2->setPixmap(logo(Picture2->devicePixelRatioF(), palette()));
 
-    Label4 = addLabel(
-        this, "Label4",
-        QStringLiteral("Copyright 2026 the Kelvane developers; all rights reserved."),
-        layout::twipsRect(this, 0, 2280, 3135, 495),
-        layout::font(QStringLiteral("Lucida Sans Unicode"), 8.25, false, layout::Fallback::Sans));
+    Label4 = addLabel(this, "Label4",
+                      QStringLiteral("Copyright 2026 the Kelvane developers; all rights reserved."),
+                      place(0, 2280, 3135, 495),
+                      layout::font(QStringLiteral("Lucida Sans Unicode"), 8.25 * k, false,
+                                   layout::Fallback::Sans));
     Label4->setWordWrap(true);
     // The notice keeps a label's own background, set off against the window's.
     QPalette opaque = Label4->palette();
@@ -70,7 +110,7 @@ aboutFrm::aboutFrm(QWidget* parent)
     Label4->setPalette(opaque);
     Label4->setAutoFillBackground(true);
 
-    setFixedSize(layout::twipsToPixelsX(this, 3045), layout::twipsToPixelsY(this, 2865));
+    setFixedSize(layout::twipsToPixelsX(this, 3045 * k), layout::twipsToPixelsY(this, 2865 * k));
 }
 
 } // namespace kelvane

@@ -21,11 +21,12 @@ ActionDialog::ActionDialog(DocumentSurface& surface, QWidget* parent, const QStr
     : QDialog(parent ? parent : surface.window(),
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      surface_(surface)
+      surface_(surface), scale_(layout::dialogScale())
 {
     setWindowTitle(caption);
     setSizeGripEnabled(false);
-    setFixedSize(layout::twipsToPixelsX(this, width), layout::twipsToPixelsY(this, height));
+    setFixedSize(layout::twipsToPixelsX(this, width * scale_),
+                 layout::twipsToPixelsY(this, height * scale_));
 }
 
 void ActionDialog::reject() {}
@@ -34,7 +35,10 @@ void ActionDialog::place(QWidget* widget, const QString& name, int left, int top
                          int height)
 {
     widget->setObjectName(name);
-    widget->setGeometry(layout::twipsRect(this, left, top, width, height));
+    if (widget->testAttribute(Qt::WA_SetFont))
+        widget->setFont(layout::scaled(widget->font(), scale_));
+    widget->setGeometry(
+        layout::twipsRect(this, left * scale_, top * scale_, width * scale_, height * scale_));
 }
 
 QPushButton* ActionDialog::addButton(const QString& name, const QString& caption, int left, int top,
@@ -74,9 +78,9 @@ void ActionDialog::keyPressEvent(QKeyEvent* event)
 
 void ActionDialog::showEvent(QShowEvent* event)
 {
-    // The twips layout was made for a narrower dialog font than most desktops have: a caption
-    // that does not fit its box is given the width it needs, as far as the dialog reaches, rather
-    // than being cut off.
+    // Where a face is wider than the one the layout was drawn for, a caption that does not fit
+    // its grown box is given the width it needs, as far as the dialog reaches, rather than being
+    // cut off.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!qobject_cast<QAbstractButton*>(child) && !qobject_cast<QLabel*>(child))
             continue;

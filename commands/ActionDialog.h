@@ -28,7 +28,8 @@ public:
 
     DocumentSurface& surface() const { return surface_; }
 
-    /// Places `widget` at the rectangle given in twips and names it.
+    /// Places `widget` at the rectangle given in twips, grown with the desktop's font, and names
+    /// it; a font set on it before grows alike.
     void place(QWidget* widget, const QString& name, int left, int top, int width, int height);
     QPushButton* addButton(const QString& name, const QString& caption, int left, int top,
                            int width, int height);
@@ -46,6 +47,7 @@ protected:
 
 private:
     DocumentSurface& surface_;
+    double scale_;
 };
 
 } // namespace kelvane

@@ -1,4 +1,5 @@
-// Draws the program's icon at every size a desktop asks for and the about box's logo.
+// Draws the program's icon at every size a desktop asks for. The about box draws its logo from
+// icons/kelvane.svg at the screen's pixel ratio.
 // Run by hand when the design changes (target kelvane_make_images); its output is committed:
 //     kelvane_make_images app/resources
 // icons/kelvane.svg is the same design, drawn on a 256 grid.
@@ -68,30 +69,5 @@ int main(int argc, char** argv)
         ok &= save(image, out.filePath(QStringLiteral("icons/kelvane-%1.png").arg(size)));
     }
 
-    QImage logo(164, 84, QImage::Format_ARGB32_Premultiplied);
-    logo.fill(Qt::transparent);
-    QPainter p(&logo);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.save();
-    p.translate(2, 4);
-    p.scale(76 / 256.0, 76 / 256.0);
-    drawIcon(p);
-    p.restore();
-    QFont name(QStringLiteral("DejaVu Sans"));
-    name.setPixelSize(16);
-    name.setBold(true);
-    p.setFont(name);
-    p.setPen(ground);
-    p.drawText(QRectF(82, 14, 82, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kelvane"));
-    QFont code(QStringLiteral("DejaVu Sans Mono"));
-    code.setPixelSize(12);
-    p.setFont(code);
-    p.setPen(digits);
-    p.drawText(QRectF(82, 42, 82, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("07215508"));
-    p.drawText(QRectF(82, 58, 82, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("31640297"));
-    p.end();
-    ok &= save(logo, out.filePath(QStringLiteral("logo.png")));
     return ok ? 0 : 1;
 }

@@ -2,16 +2,19 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvane::layout {
 
 namespace {
 constexpr double twipsPerInch = 1440.0;
-}
+constexpr double layoutFontPoints = 9.0;
+} // namespace
 
 int twipsToPixelsX(const QWidget* widget, double twips)
 {
@@ -53,6 +56,34 @@ QFont font(const QString& family, qreal points, bool bold, Fallback fallback)
     result.setPointSizeF(points);
     result.setBold(bold);
     return result;
+}
+
+double dialogScale()
+{
+    const QFont desktop = QApplication::font();
+    const double points =
+        desktop.pointSizeF() > 0 ? desktop.pointSizeF() : QFontInfo(desktop).pointSizeF();
+    return std::max(1.0, points / layoutFontPoints);
+}
+
+QFont scaled(QFont font, double scale)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(int(std::lround(font.pixelSize() * scale)));
+    return font;
+}
+
+void fitOnScreen(QWidget* widget)
+{
+    QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame is known once the platform window exists.
+    widget->winId();
+    const QSize frame = widget->frameGeometry().size() - widget->size();
+    widget->resize(widget->size().boundedTo(screen->availableGeometry().size() - frame));
 }
 
 void centreOnScreen(QWidget* widget)

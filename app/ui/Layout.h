@@ -25,7 +25,16 @@ enum class Fallback { FixedPitch, Sans };
 /// the default sans-serif font at the same size and weight.
 QFont font(const QString& family, qreal points, bool bold, Fallback fallback);
 
+/// How much the dialogs' twips layouts grow with the desktop's font: its size over the 9 points
+/// the layouts were drawn for (8.25-point captions in them fit that), never less than 1, so at
+/// the default font nothing moves.
+double dialogScale();
+/// `font` with its size multiplied by `scale`.
+QFont scaled(QFont font, double scale);
+
 /// Moves a top-level widget so that it sits in the middle of the screen it is on.
 void centreOnScreen(QWidget* widget);
+/// Shrinks a top-level widget to the screen it is on where it is larger.
+void fitOnScreen(QWidget* widget);
 
 } // namespace kelvane::layout
