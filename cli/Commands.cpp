@@ -7,9 +7,39 @@
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
+#include <unistd.h>
+
 namespace kelvane::cli {
+namespace {
 
 using namespace Qt::StringLiterals;
+
+/// The encryption, ending with a line break when the digits go to a terminal, so that the
+/// shell's prompt does not stick to them. A file or pipe gets the cipher text alone.
+struct EncryptionForTerminal {
+    Vornalenc::Encryptor& encryptor;
+    bool lineBreak;
+    void update(std::string_view plain, std::string& out) { encryptor.update(plain, out); }
+    void finish(std::string& out)
+    {
+        encryptor.finish(out);
+        if (lineBreak)
+            out += '\n';
+    }
+};
+
+/// Packing that leaves out the blanks and line breaks after the last digit (echo 123 | pack).
+struct PackingOfALine {
+    Vornalenc::Packer packer;
+    Vornaldec::TrailingBlanks trailing;
+    void update(std::string_view digits, std::string& out)
+    {
+        trailing.update(digits, [&](std::string_view part) { packer.update(part, out); });
+    }
+    void finish(std::string& out) { packer.finish(out); }
+};
+
+} // namespace
 
 void runEncrypt(const CliOptions& options)
 {
@@ -20,7 +50,9 @@ void runEncrypt(const CliOptions& options)
     try {
         Vornalenc::Encryptor encryptor(*options.keySize, password.password.view(),
                                        password.fallback.view(), *options.packed, random);
-        streamThrough(encryptor, in, out, 8);
+        EncryptionForTerminal encryption{encryptor, !*options.packed && options.output.isEmpty() &&
+                                                        ::isatty(STDOUT_FILENO)};
+        streamThrough(encryption, in, out, 8);
     } catch (const EngineError& error) {
         throw engineFailure(error);
     }
@@ -31,7 +63,7 @@ void runPack(const CliOptions& options)
     InputStream in(options.input);
     // A non-digit deep in the input fails the run, so standard output is held back too.
     OutputSink out(options.output, options.force, Spooling::UntilCommit);
-    Vornalenc::Packer packer;
+    PackingOfALine packer;
     try {
         streamThrough(packer, in, out, 1);
     } catch (const EngineError& error) {

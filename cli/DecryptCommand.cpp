@@ -33,11 +33,28 @@ Vornaldec::Choice detectChoice(const CliOptions& options, std::string_view first
             (!options.packed || *options.packed == choice.packed))
             fitting.push_back(choice);
     }
-    if (fitting.empty())
+    if (fitting.empty()) {
+        // Say what the input is where it shows: no digits at all, or (when it may be unpacked)
+        // a character that is not a digit before its end.
+        const std::size_t last = first.find_last_not_of(" \t\r\n");
+        const std::string_view text =
+            first.substr(0, last == std::string_view::npos ? 0 : last + 1);
+        const std::size_t bad = text.find_first_not_of("0123456789");
+        if (complete && text.empty())
+            fail(ExitFailed, u"cannot decrypt: "_s + notEncrypted({}, {}));
+        if (options.packed != true && bad != std::string_view::npos) {
+            const QString what = notEncrypted(bad + 1, static_cast<unsigned char>(text[bad]));
+            if (options.packed == false)
+                fail(ExitFailed, u"cannot decrypt: "_s + what);
+            fail(ExitFailed,
+                 u"cannot decrypt: %1; read as packed, it decodes under no key size "
+                 "with this password (tried %2)"_s.arg(what, describe(options.keySize, true)));
+        }
         fail(ExitFailed,
              u"cannot decrypt: the text decodes under no key size and packing with "
              "this password (tried %1): the password may be wrong, or the text "
              "damaged or not encrypted"_s.arg(describe(options.keySize, options.packed)));
+    }
     if (fitting.size() > 1) {
         QStringList names;
         for (const Vornaldec::Choice& choice : fitting)

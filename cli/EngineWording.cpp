@@ -4,6 +4,15 @@ namespace kelvane::cli {
 
 using namespace Qt::StringLiterals;
 
+QString notEncrypted(std::optional<std::uint64_t> position, std::optional<unsigned char> character)
+{
+    if (!position || !character)
+        return u"the input is not an encrypted text: it holds no digits"_s;
+    return u"the input is not an encrypted text: position %1 holds %2, where a digit must stand"_s
+        .arg(*position)
+        .arg(QString::fromStdString(character_name(*character)));
+}
+
 CliError engineFailure(const EngineError& error, const QString& context)
 {
     QString operation;
@@ -30,6 +39,9 @@ CliError engineFailure(const EngineError& error, const QString& context)
         what = u"the password, the key size or the packing does not match the text, or the "
                "text is damaged"_s;
         break;
+    case Failure::NotEncrypted:
+        what = notEncrypted(error.position(), error.character());
+        break;
     case Failure::NotDigits:
         what = u"the input holds a character that is not a decimal digit"_s;
         break;
@@ -48,7 +60,8 @@ CliError engineFailure(const EngineError& error, const QString& context)
     QString message = operation + u": "_s + what;
     if (!context.isEmpty())
         message += u" ("_s + context + u')';
-    if (const auto position = error.position()) {
+    if (const auto position = error.position();
+        position && error.failure() != Failure::NotEncrypted) {
         // Decryption counts digits of the (unpacked) digit text, packing characters of the input.
         message += error.failure() == Failure::NotDigits
                        ? u", at position %1 of the input"_s.arg(*position)

@@ -12,6 +12,28 @@ namespace {
 constexpr std::size_t segmentTarget = std::size_t(1) << 16;
 constexpr unsigned maxWorkers = 4;
 
+// Feeds a piece of the text that is not its end (the end's blanks were held back before the
+// piece was cut) to `decryptor`, whose digit count is `fed` before it. A Decryptor takes blanks
+// at the end of what it is fed for the end of the text; here they are inside it, so the first
+// of them is refused where it stands, after whatever the digits before it give. The header
+// (`fed` 0) is refused at its first character that is not a digit, as a Decryptor does.
+void feedInside(Vornaldec::Decryptor& decryptor, std::string_view piece, std::uint64_t fed,
+                std::string& out)
+{
+    const std::size_t last = piece.find_last_not_of(" \t\r\n");
+    std::size_t bad = last == std::string_view::npos ? 0 : last + 1;
+    if (fed == 0)
+        bad = std::min(bad, piece.find_first_not_of("0123456789"));
+    decryptor.update(piece.substr(0, bad), out);
+    if (bad < piece.size()) {
+        const auto c = static_cast<unsigned char>(piece[bad]);
+        throw EngineError(Operation::Decrypting, Failure::NotEncrypted,
+                          "This is not an encrypted text: " + character_name(c) +
+                              " stands where a digit must.",
+                          fed + bad + 1, c);
+    }
+}
+
 } // namespace
 
 ParallelDecryptor::ParallelDecryptor(const KeySize& size, std::string_view password,
@@ -45,7 +67,7 @@ ParallelDecryptor::~ParallelDecryptor()
 void ParallelDecryptor::update(std::string_view cipher, std::string& out)
 {
     if (!packed_) {
-        feedDigits(cipher, out);
+        trailing_.update(cipher, [&](std::string_view part) { feedDigits(part, out); });
         return;
     }
     unpacked_.clear();
@@ -64,6 +86,9 @@ void ParallelDecryptor::finish(std::string& out)
         // No segment was cut: the text ends inside its header, and one Decryptor says so.
         Vornaldec::Decryptor decryptor(size_, password_, fallback_, false);
         decryptor.update(header_, out);
+        if (header_.empty() && trailing_.held() > 0)
+            decryptor.update(" ", out); // so that it says the text holds only blanks
+
         decryptor.finish(out);
         return;
     }
@@ -170,20 +195,21 @@ void ParallelDecryptor::decipher(Worker& worker, Slot& slot) const
     if (!worker.decryptor) {
         worker.decryptor =
             std::make_unique<Vornaldec::Decryptor>(size_, password_, fallback_, false);
-        worker.decryptor->update(header_, slot.output);
+        feedInside(*worker.decryptor, header_, 0, slot.output);
         worker.fed = headerLength;
     }
     const std::uint64_t segmentStart = worker.fed;
     try {
         worker.fed += slot.input.size();
-        worker.decryptor->update(slot.input, slot.output);
+        feedInside(*worker.decryptor, slot.input, segmentStart, slot.output);
         if (slot.last)
             worker.decryptor->finish(slot.output);
     } catch (const EngineError& error) {
         std::optional<std::uint64_t> position = error.position();
         if (position && *position > segmentStart)
             *position = *position - segmentStart + headerLength + slot.offset;
-        throw EngineError(error.operation(), error.failure(), error.description(), position);
+        throw EngineError(error.operation(), error.failure(), error.description(), position,
+                          error.character());
     }
 }
 

@@ -62,6 +62,7 @@ private:
     std::string fallback_;
     bool packed_;
     Vornaldec::Unpacker unpacker_;
+    Vornaldec::TrailingBlanks trailing_; // for a text that is not packed
     std::string unpacked_;
     std::string header_;
     std::string pending_;

@@ -98,8 +98,8 @@ void WindowDocumentHost::process_events(std::uint64_t done, std::uint64_t total)
 bool WindowDocumentHost::offer_choice(const KeySize& size, bool packed)
 {
     QString text = QStringLiteral("This text was encrypted with ") + fromView(size.caption);
-    if (packed)
-        text += QStringLiteral(", compressed");
+    // Both ways, so that a tick set for a text that is not packed is seen to be wrong.
+    text += packed ? QStringLiteral(", compressed") : QStringLiteral(", not compressed");
     text += QStringLiteral(". Decrypt it that way?");
     const Toolkit::Button answer = Toolkit::instance().message(
         surface_.window(),

@@ -37,7 +37,8 @@ std::optional<Choice> other_choice(DocumentHost& host, const Choice& chosen)
 
 bool is_mismatch(const EngineError& error)
 {
-    return error.failure() == Failure::Mismatch || error.failure() == Failure::TooShort;
+    return error.failure() == Failure::Mismatch || error.failure() == Failure::TooShort ||
+           error.failure() == Failure::NotEncrypted;
 }
 
 } // namespace

@@ -27,7 +27,7 @@ void Decryptor::State::update(std::string_view cipher, std::string& out)
     const std::size_t start = out.size();
     try {
         if (!packed) {
-            feed(cipher, out);
+            trailing.update(cipher, [&](std::string_view part) { feed(part, out); });
             return;
         }
         for (std::size_t done = 0; done < cipher.size(); done += unpack_piece) {
@@ -54,6 +54,13 @@ void Decryptor::State::finish(std::string& out)
         out.resize(start);
         throw;
     }
+    if (!table && header.empty())
+        throw EngineError(Operation::Decrypting, Failure::NotEncrypted,
+                          trailing.held() > 0 ? "This is not an encrypted text: it holds only "
+                                                "blanks and line breaks."
+                                              : "This is not an encrypted text: it is empty.");
+    if (!table)
+        refuse_non_digits(header, 0);
     if (!table)
         throw EngineError(Operation::Decrypting, Failure::TooShort,
                           "The text ends after " + std::to_string(header.size()) +
@@ -63,6 +70,8 @@ void Decryptor::State::finish(std::string& out)
                               "text, or the text is damaged.");
     if (carry_size > 0) {
         out.resize(start);
+        refuse_non_digits({carry.data(), carry_size},
+                          static_cast<std::uint64_t>(size.header_length()) + 8 * groups);
         throw detail::mismatch_error(
             static_cast<std::uint64_t>(size.header_length()) + 8 * groups + 1,
             "the last group of the body (cut short at " + std::to_string(carry_size) + " digits)");
@@ -99,8 +108,22 @@ void Decryptor::State::feed(std::string_view d, std::string& out)
     std::memcpy(carry.data(), d.data() + 8 * whole, carry_size);
 }
 
+void Decryptor::State::refuse_non_digits(std::string_view text, std::uint64_t offset) const
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < '0' || c > '9')
+            throw EngineError(Operation::Decrypting, Failure::NotEncrypted,
+                              "This is not an encrypted text: position " +
+                                  std::to_string(offset + i + 1) + " holds " + character_name(c) +
+                                  ", where a digit must stand.",
+                              offset + i + 1, c);
+    }
+}
+
 void Decryptor::State::open_keys()
 {
+    refuse_non_digits(header, 0);
     const std::string_view h = header;
     const std::size_t w = static_cast<std::size_t>(size.wrapped_length());
     const Secret key1(detail::unwrap_section(h.substr(0, w), password, 0, 1, true));
@@ -113,6 +136,7 @@ void Decryptor::State::check_partial_header() const
 {
     if (table)
         return;
+    refuse_non_digits(header, 0);
     const std::string_view h = header;
     const std::size_t w = static_cast<std::size_t>(size.wrapped_length());
     Secret key1(detail::unwrap_section(h.substr(0, w), password, 0, 1, h.size() >= w));
@@ -127,6 +151,8 @@ void Decryptor::State::decode(const char* src, std::size_t count, std::string& o
     const std::size_t good = table->decode(src, count, groups, out.data() + start);
     if (good < count) {
         const std::uint64_t bad = groups + good;
+        refuse_non_digits({src + 8 * good, 8},
+                          static_cast<std::uint64_t>(size.header_length()) + 8 * bad);
         throw detail::mismatch_error(static_cast<std::uint64_t>(size.header_length()) + 8 * bad + 1,
                                      "group " + std::to_string(bad + 1) + " of the body");
     }

@@ -20,10 +20,30 @@ std::string_view first_line(Operation op)
 }
 
 EngineError::EngineError(Operation op, Failure failure, std::string description,
-                         std::optional<std::uint64_t> position)
+                         std::optional<std::uint64_t> position,
+                         std::optional<unsigned char> character)
     : std::runtime_error(description), op_(op), failure_(failure),
-      description_(std::move(description)), position_(position)
+      description_(std::move(description)), position_(position), character_(character)
 {
+}
+
+std::string character_name(unsigned char c)
+{
+    switch (c) {
+    case ' ':
+        return "a blank";
+    case '\t':
+        return "a tab";
+    case '\n':
+        return "a line feed";
+    case '\r':
+        return "a carriage return";
+    default:
+        break;
+    }
+    if (c > ' ' && c < 127)
+        return std::string("'") + static_cast<char>(c) + "'";
+    return "the code " + std::to_string(c);
 }
 
 std::string EngineError::message() const

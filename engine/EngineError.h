@@ -19,18 +19,20 @@ std::string_view first_line(Operation op);
 
 /// What went wrong, by class, so that a front end can choose its exit code or wording.
 enum class Failure {
-    Mismatch,   ///< the text does not decode: wrong password, key size or packing, or damaged
-    NotDigits,  ///< packing was given a character that is not a decimal digit
-    TooShort,   ///< the text ends before its header does
-    Ambiguous,  ///< detection found more than one choice under which the text decodes
-    Arithmetic, ///< an overflow or other arithmetic failure of the cipher's steps
-    Resource,   ///< memory exhausted or a similar failure of the machine
+    Mismatch,     ///< the text does not decode: wrong password, key size or packing, or damaged
+    NotEncrypted, ///< empty, or a character that is not a digit where an unpacked text has digits
+    NotDigits,    ///< packing was given a character that is not a decimal digit
+    TooShort,     ///< the text ends before its header does
+    Ambiguous,    ///< detection found more than one choice under which the text decodes
+    Arithmetic,   ///< an overflow or other arithmetic failure of the cipher's steps
+    Resource,     ///< memory exhausted or a similar failure of the machine
 };
 
 class EngineError : public std::runtime_error {
 public:
     EngineError(Operation op, Failure failure, std::string description,
-                std::optional<std::uint64_t> position = std::nullopt);
+                std::optional<std::uint64_t> position = std::nullopt,
+                std::optional<unsigned char> character = std::nullopt);
 
     Operation operation() const noexcept { return op_; }
     Failure failure() const noexcept { return failure_; }
@@ -38,6 +40,9 @@ public:
     const std::string& description() const noexcept { return description_; }
     /// 1-based position in the input of the first bad character or group, where one is known.
     std::optional<std::uint64_t> position() const noexcept { return position_; }
+    /// The code of the character at position() that caused the failure, where one did (a
+    /// character that is not a digit).
+    std::optional<unsigned char> character() const noexcept { return character_; }
     /// first_line(operation()) + "\r\n" + description().
     std::string message() const;
 
@@ -46,6 +51,11 @@ private:
     Failure failure_;
     std::string description_;
     std::optional<std::uint64_t> position_;
+    std::optional<unsigned char> character_;
 };
+
+/// How a message names a character: 'x' for a visible ASCII character, else what it is
+/// ("a blank", "a tab", "a line feed", "a carriage return", "the code 200").
+std::string character_name(unsigned char c);
 
 } // namespace kelvane

@@ -11,10 +11,19 @@
 // Decryption is strict: with the right password, key size and packing every group decodes
 // exactly, so any inexact step (an unwrapped key not of a raw key's shape, an odd group, a
 // quotient that is not whole, a code outside 0 to 255, a group that is not eight digits) is a
-// failure, EngineError(Decrypting, Mismatch) naming the position of the first bad group. No text
-// is ever produced from a mismatched key.
+// failure, EngineError(Decrypting, Mismatch) naming the position of the first bad group. The
+// text records neither its length nor a check value, so this catches nearly every mismatch, not
+// every one: a wrong password whose few changed key characters still give whole codes is taken
+// now and then on a tiny 64-bit text, and a text cut at a group boundary decodes to the start of
+// the document.
 //
-// A failure's position() is the 1-based position, in the digit text (after unpacking, for a
+// An input that cannot be a cipher text is EngineError(Decrypting, NotEncrypted): an empty one,
+// or (not packed) one with a character other than a digit before its end; its position() and
+// character() name the first such character. Blanks, tabs, CR and LF after the last digit of a
+// text that is not packed are not part of it (a final line break from a file, a mail or a
+// paste). A packed text can hold those codes, so it is read strictly.
+//
+// A mismatch's position() is the 1-based position, in the digit text (after unpacking, for a
 // packed text), of the first digit of the bad group: a group of four in a wrapped key or of
 // eight in the body. Its description names the group as well.
 
@@ -22,6 +31,7 @@
 #include "EngineError.h"
 #include "KeySizes.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +56,8 @@ void decipher_text(std::string_view body, std::string_view key1, std::string_vie
 std::string unpack(std::string_view packed);
 
 /// Whole-text strict decryption. Throws EngineError(Decrypting, TooShort) when the text is shorter
-/// than the header, EngineError(Decrypting, Mismatch) as above.
+/// than the header, EngineError(Decrypting, NotEncrypted) and EngineError(Decrypting, Mismatch)
+/// as above.
 std::string decrypt_text(std::string_view cipher, const KeySize& size, std::string_view password,
                          std::string_view fallback, bool packed);
 
@@ -62,6 +73,36 @@ struct Choice {
 /// beginning of a longer text: a header or group cut off by its end is not held against a choice.
 std::vector<Choice> detect(std::string_view text, std::string_view password,
                            std::string_view fallback, bool complete = true);
+
+/// Holds back the blanks, tabs, CR and LF at the end of a stream, which are not part of an
+/// unpacked cipher text (nor of a digit text to pack). update() passes on, in order, what may be
+/// part of the text; a run of them that turns out not to be at the end is passed on as its first
+/// character alone, at its own position, so that the reader refuses it there.
+class TrailingBlanks {
+public:
+    template <class Pass> void update(std::string_view chunk, Pass&& pass)
+    {
+        const std::size_t last = chunk.find_last_not_of(" \t\r\n");
+        if (last == std::string_view::npos) {
+            if (held_ == 0 && !chunk.empty())
+                first_ = chunk.front();
+            held_ += chunk.size();
+            return;
+        }
+        if (held_ > 0)
+            pass(std::string_view(&first_, 1));
+        pass(chunk.substr(0, last + 1));
+        held_ = chunk.size() - last - 1;
+        if (held_ > 0)
+            first_ = chunk[last + 1];
+    }
+    /// How many characters are held back now.
+    std::uint64_t held() const noexcept { return held_; }
+
+private:
+    std::uint64_t held_ = 0;
+    char first_ = ' ';
+};
 
 /// Streaming unpacker: the same output as unpack() over the concatenated input.
 class Unpacker {

@@ -50,7 +50,8 @@ struct Decryptor::State {
     bool packed;
     std::string password; // wiped once the keys are unwrapped
     Unpacker unpacker;
-    std::string digits; // the unpacked form of the current piece
+    TrailingBlanks trailing; // for a text that is not packed
+    std::string digits;      // the unpacked form of the current piece
     std::string header;
     std::unique_ptr<detail::DecodeTable> table;
     std::array<char, 8> carry{};
@@ -59,6 +60,9 @@ struct Decryptor::State {
 
 private:
     void feed(std::string_view digits, std::string& out);
+    /// Throws NotEncrypted at the first character of `text` (which starts at digit `offset` + 1)
+    /// that is not a digit. A packed text unpacks to digits only, so it never throws there.
+    void refuse_non_digits(std::string_view text, std::uint64_t offset) const;
     void open_keys();
     void decode(const char* src, std::size_t count, std::string& out);
 };

@@ -123,7 +123,20 @@ void CliFailures::exitCodes_data()
                        u"--password-file"_s, u"@pw"_s,        u"@cipher"_s}
         << QByteArray() << 1 << "64 bit, packed"_ba;
     QTest::newRow("failed: not an encrypted text")
-        << (QStringList{u"decrypt"_s} + pw) << "Dear Sir,\r\n"_ba << 1 << "no key size"_ba;
+        << (QStringList{u"decrypt"_s} + pw) << "Dear Sir,\r\n"_ba << 1
+        << "not an encrypted text: position 1 holds 'D', where a digit must stand; read as "
+           "packed, it decodes under no key size"_ba;
+    QTest::newRow("failed: empty input, detected")
+        << (QStringList{u"decrypt"_s} + pw) << QByteArray() << 1
+        << "the input is not an encrypted text: it holds no digits"_ba;
+    QTest::newRow("failed: empty input, named")
+        << (named64 + pw) << QByteArray() << 1 << "not an encrypted text"_ba;
+    QTest::newRow("failed: a letter, unpacked and detected size")
+        << (QStringList{u"decrypt"_s, u"--unpacked"_s} + pw) << "12a4"_ba << 1
+        << "not an encrypted text: position 3 holds 'a', where a digit must stand"_ba;
+    QTest::newRow("failed: a letter, named")
+        << (named64 + pw) << (cipher_.left(70) + "x" + cipher_.mid(71)) << 1
+        << "not an encrypted text: position 71 holds 'x'"_ba;
     QTest::newRow("failed: text cut inside its header")
         << (named64 + pw) << cipher_.left(40) << 1 << "cannot decrypt"_ba;
 }

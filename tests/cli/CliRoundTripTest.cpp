@@ -20,6 +20,10 @@ private Q_SLOTS:
     void multiChunkThroughPipes();
     void packAndUnpack_data();
     void packAndUnpack();
+    void lineBreaksAfterTheDigits_data();
+    void lineBreaksAfterTheDigits();
+    void packIgnoresAFinalLineBreak_data();
+    void packIgnoresAFinalLineBreak();
     void scramble_data();
     void scramble();
     void frozenTexts_data();
@@ -175,6 +179,58 @@ void CliRoundTrip::packAndUnpack()
     const CliResult unpack = runCli({u"unpack"_s}, packed, config);
     QCOMPARE(unpack.exitCode, 0);
     QCOMPARE(unpack.out, digits);
+}
+
+void CliRoundTrip::lineBreaksAfterTheDigits_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<bool>("detected");
+    const std::pair<const char*, QByteArray> endings[] = {
+        {"LF (echo)", "\n"_ba}, {"CR LF", "\r\n"_ba}, {"blanks, tabs, lines", " \t\r\n\n"_ba}};
+    for (const auto& [name, ending] : endings)
+        for (const bool detected : {false, true})
+            QTest::addRow("%s, %s", name, detected ? "detected" : "named") << ending << detected;
+}
+
+// An unpacked cipher text with blanks or line breaks after it (echo, a heredoc, an editor that
+// ends files with a line break) decrypts as it is.
+void CliRoundTrip::lineBreaksAfterTheDigits()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(bool, detected);
+    const QString config = path(u"config"_s);
+    const QStringList password{u"--password-file"_s, passwordFile_};
+    const QByteArray plain = "Dear Sir,\r\nthe end.\r\n"_ba;
+    const CliResult enc =
+        runCli(QStringList{u"encrypt"_s, u"--key-size"_s, u"128"_s} + password, plain, config);
+    QCOMPARE(enc.exitCode, 0);
+    QStringList decrypt{u"decrypt"_s};
+    if (!detected)
+        decrypt << u"--key-size"_s << u"128"_s << u"--unpacked"_s;
+    const CliResult dec = runCli(decrypt + password, enc.out + ending, config);
+    QCOMPARE(dec.err, QByteArray());
+    QCOMPARE(dec.exitCode, 0);
+    QCOMPARE(dec.out, plain);
+}
+
+void CliRoundTrip::packIgnoresAFinalLineBreak_data()
+{
+    QTest::addColumn<QByteArray>("digits");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("packed");
+    QTest::newRow("echo 123") << "123\n"_ba << 0 << "\x7B"_ba;
+    QTest::newRow("CR LF and blanks") << "123 \r\n"_ba << 0 << "\x7B"_ba;
+    QTest::newRow("a line break inside is refused") << "12\n3"_ba << 1 << QByteArray();
+}
+
+void CliRoundTrip::packIgnoresAFinalLineBreak()
+{
+    QFETCH(QByteArray, digits);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, packed);
+    const CliResult r = runCli({u"pack"_s}, digits, path(u"config"_s));
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, packed);
 }
 
 void CliRoundTrip::scramble_data()

@@ -167,6 +167,8 @@ private Q_SLOTS:
     void ctrlDAtFirstPromptEndsTheRun_data();
     void ctrlDAtFirstPromptEndsTheRun();
     void echoStaysOffAfterStopAndResume();
+    void encryptToTheTerminalEndsWithALineBreak_data();
+    void encryptToTheTerminalEndsWithALineBreak();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -228,6 +230,38 @@ void CliTerminal::echoStaysOffAfterStopAndResume()
     const std::string plain = kelvane::Vornaldec::decrypt_text(
         readFile(path(u"cipher"_s)).toStdString(), *kelvane::key_size_by_bits(64), "Zebra 42",
         "glumpVKR", false);
+    QCOMPARE(QByteArray::fromStdString(plain), "Meet me at noon.\r\n"_ba);
+}
+
+void CliTerminal::encryptToTheTerminalEndsWithALineBreak_data()
+{
+    QTest::addColumn<bool>("toTerminal");
+    QTest::newRow("standard output a terminal: a line break") << true;
+    QTest::newRow("standard output a file: the digits alone") << false;
+}
+
+// The digits end with a line break on a terminal, so the shell's prompt does not stick to them;
+// a file gets the cipher text alone.
+void CliTerminal::encryptToTheTerminalEndsWithALineBreak()
+{
+    QFETCH(bool, toTerminal);
+    QVERIFY(writeFile(path(u"pw"_s), "Zebra 42\n"));
+    QStringList arguments{u"encrypt"_s, u"--key-size"_s, u"64"_s, u"--password-file"_s,
+                          path(u"pw"_s)};
+    if (!toTerminal)
+        arguments << u"-o"_s << path(u"to-file"_s) << u"--force"_s;
+    arguments << path(u"plain"_s);
+    PtyChild child(arguments, path(u"config"_s));
+    QVERIFY(child.started());
+    QCOMPARE(child.exitCode(), 0);
+    const QByteArray digits = toTerminal ? child.shown() : readFile(path(u"to-file"_s));
+    const qsizetype length = 64 + 8 * 18;
+    QCOMPARE(digits.size(), toTerminal ? length + 2 : length); // the terminal shows LF as CR LF
+    if (toTerminal)
+        QVERIFY(digits.endsWith("\r\n"));
+    const std::string plain = kelvane::Vornaldec::decrypt_text(digits.left(length).toStdString(),
+                                                               *kelvane::key_size_by_bits(64),
+                                                               "Zebra 42", "glumpVKR", false);
     QCOMPARE(QByteArray::fromStdString(plain), "Meet me at noon.\r\n"_ba);
 }
 

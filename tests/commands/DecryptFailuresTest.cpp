@@ -35,6 +35,8 @@ private Q_SLOTS:
     void failureLeavesDocument();
     void detectionOffer_data();
     void detectionOffer();
+    void lineBreaksAfterTheDigitsAreNotPartOfTheText_data();
+    void lineBreaksAfterTheDigitsAreNotPartOfTheText();
 
 private:
     std::unique_ptr<TestSettings> settings_;
@@ -48,36 +50,49 @@ void DecryptFailuresTest::failureLeavesDocument_data()
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<QString>("offer");
     QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("saying"); // a part of the message, or empty
 
     const auto bytes = [](const std::string& s) { return QByteArray::fromStdString(s); };
     const std::string cipher = encryptWithEngine(plain, key_sizes[2], false);
     const std::string packed = encryptWithEngine(plain, key_sizes[2], true);
     const QString decrypting = QStringLiteral("Error while Decrypting.\r\n");
-    const QString offer256 =
-        QStringLiteral("This text was encrypted with Vornal 256 bit. Decrypt it that way?");
+    const QString offer256 = QStringLiteral(
+        "This text was encrypted with Vornal 256 bit, not compressed. Decrypt it that "
+        "way?");
 
-    QTest::newRow("wrong password")
-        << bytes(cipher) << QStringLiteral("Secret") << 2 << false << QString() << decrypting;
+    QTest::newRow("wrong password") << bytes(cipher) << QStringLiteral("Secret") << 2 << false
+                                    << QString() << decrypting << QString();
     QTest::newRow("wrong key size, offer declined")
-        << bytes(cipher) << QStringLiteral("secret") << 4 << false << offer256 << decrypting;
+        << bytes(cipher) << QStringLiteral("secret") << 4 << false << offer256 << decrypting
+        << QString();
     QTest::newRow("ticked for an unpacked text, offer declined")
-        << bytes(cipher) << QStringLiteral("secret") << 2 << true << offer256 << decrypting;
+        << bytes(cipher) << QStringLiteral("secret") << 2 << true << offer256 << decrypting
+        << QString();
     QTest::newRow("unticked for a packed text, offer declined")
         << bytes(packed) << QStringLiteral("secret") << 2 << false
         << QStringLiteral(
                "This text was encrypted with Vornal 256 bit, compressed. Decrypt it that way?")
-        << decrypting;
+        << decrypting << QString();
     QTest::newRow("shorter than one wrapped key")
         << QByteArray("12345678") << QStringLiteral("secret") << 0 << false << QString()
-        << decrypting;
+        << decrypting << QString();
     QTest::newRow("letter in the body")
         << bytes(damaged(cipher, cipher.size() - 5, 'x')) << QStringLiteral("secret") << 2 << false
-        << QString() << decrypting;
+        << QString() << decrypting
+        << QStringLiteral("This is not an encrypted text: position %1 holds 'x', where a digit "
+                          "must stand.")
+               .arg(cipher.size() - 4);
     QTest::newRow("body cut short")
         << bytes(cipher.substr(0, cipher.size() - 3)) << QStringLiteral("secret") << 2 << false
-        << QString() << decrypting;
-    QTest::newRow("plain text") << bytes(plain) << QStringLiteral("secret") << 0 << false
-                                << QString() << decrypting;
+        << QString() << decrypting << QString();
+    QTest::newRow("plain text")
+        << bytes(plain) << QStringLiteral("secret") << 0 << false << QString() << decrypting
+        << QStringLiteral("This is not an encrypted text: position 1 holds 'A', where a digit must "
+                          "stand.");
+    QTest::newRow("blanks and line breaks only")
+        << QByteArray(" \r\n\r\n") << QStringLiteral("secret") << 0 << false << QString()
+        << decrypting
+        << QStringLiteral("This is not an encrypted text: it holds only blanks and line breaks.");
 }
 
 void DecryptFailuresTest::failureLeavesDocument()
@@ -88,6 +103,7 @@ void DecryptFailuresTest::failureLeavesDocument()
     QFETCH(bool, ticked);
     QFETCH(QString, offer);
     QFETCH(QString, firstLine);
+    QFETCH(QString, saying);
 
     ScriptedToolkit toolkit;
     if (!offer.isEmpty())
@@ -110,6 +126,8 @@ void DecryptFailuresTest::failureLeavesDocument()
     const Toolkit::MessageRequest& failure = asked.back().message;
     QVERIFY2(failure.text.startsWith(firstLine), qPrintable(failure.text));
     QVERIFY(failure.text.size() > firstLine.size());
+    if (!saying.isEmpty())
+        QVERIFY2(failure.text.contains(saying), qPrintable(failure.text));
     QCOMPARE(failure.title, QStringLiteral("Vornal - Error"));
     QCOMPARE(failure.buttons, Toolkit::Buttons::Ok);
 
@@ -137,7 +155,8 @@ void DecryptFailuresTest::detectionOffer_data()
                "This text was encrypted with Vornal 1600 bit, compressed. Decrypt it that way?");
     QTest::newRow("2048 bit, chosen 1600 bit compressed")
         << 2048 << false << 5 << true << 6
-        << QStringLiteral("This text was encrypted with Vornal 2048 bit. Decrypt it that way?");
+        << QStringLiteral("This text was encrypted with Vornal 2048 bit, not compressed. Decrypt "
+                          "it that way?");
 }
 
 // Yes decrypts the text the detected way, as one change and one undo step, and moves the
@@ -171,6 +190,28 @@ void DecryptFailuresTest::detectionOffer()
 
     surface.editor().undo();
     QCOMPARE(surface.document(), cipher);
+}
+
+void DecryptFailuresTest::lineBreaksAfterTheDigitsAreNotPartOfTheText_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("blanks, tabs and several line breaks") << QByteArray(" \t \r\n\r\n\n");
+}
+
+// A cipher text pasted or loaded with a line break after it decrypts as it is, with no message.
+void DecryptFailuresTest::lineBreaksAfterTheDigitsAreNotPartOfTheText()
+{
+    QFETCH(QByteArray, ending);
+    ScriptedToolkit toolkit;
+    TestSurface surface;
+    surface.setDocument(encryptWithEngine(plain, key_sizes[2], false) + ending.toStdString());
+    adecrypt decrypt(surface);
+    prepare(decrypt, QStringLiteral("secret"), 2, false);
+    decrypt.Command1_Click();
+    QCOMPARE(toolkit.messageTexts(), QStringList());
+    QCOMPARE(surface.document(), plain);
 }
 
 QTEST_MAIN(DecryptFailuresTest)

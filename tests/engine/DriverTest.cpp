@@ -130,7 +130,9 @@ TEST(Drivers, AFailedDecryptionReportsOnceAndKeepsTheDocument)
         EXPECT_EQ(host.replacements, 0) << c.name;
         EXPECT_EQ(host.text(), cipher) << c.name;
         ASSERT_EQ(host.reports.size(), 1u) << c.name;
-        EXPECT_EQ(host.reports[0].failure(), Failure::Mismatch);
+        // Read unpacked, a packed text holds characters that are not digits.
+        EXPECT_EQ(host.reports[0].failure(), c.tick ? Failure::Mismatch : Failure::NotEncrypted)
+            << c.name;
         EXPECT_EQ(host.reports[0].message().rfind("Error while Decrypting.\r\n", 0), 0u);
     }
 }

@@ -55,21 +55,36 @@ TEST(StrictDecoding, MismatchesAndDamageFailWithTheRightClassAndPosition)
          std::nullopt},
         {"larger key size", plain, key_size_by_bits(2048), "right", false, Failure::Mismatch,
          std::nullopt},
-        {"packed text read as digits", packed, &size256, "right", false, Failure::Mismatch,
+        {"packed text read as digits", packed, &size256, "right", false, Failure::NotEncrypted,
          std::nullopt},
         {"digit text read as packed", plain, &size256, "right", true, Failure::Mismatch,
          std::nullopt},
         {"odd group in the body", bump_digit(plain, header + 8 * 9 + 7), &size256, "right", false,
          Failure::Mismatch, header + 8 * 9 + 1},
         {"letter in the body", plain.substr(0, header + 20) + "x" + plain.substr(header + 21),
-         &size256, "right", false, Failure::Mismatch, header + 17},
+         &size256, "right", false, Failure::NotEncrypted, header + 21},
+        {"letter in the header", plain.substr(0, 6) + "x" + plain.substr(7), &size256, "right",
+         false, Failure::NotEncrypted, 7},
+        {"letter in the header, wrong password", plain.substr(0, 6) + "x" + plain.substr(7),
+         &size256, "wrong", false, Failure::NotEncrypted, 7},
+        {"line break inside the body",
+         plain.substr(0, header + 16) + "\r\n" + plain.substr(header + 16), &size256, "right",
+         false, Failure::NotEncrypted, header + 17},
+        {"blank before the last group",
+         plain.substr(0, plain.size() - 8) + " " + plain.substr(plain.size() - 8), &size256,
+         "right", false, Failure::NotEncrypted, plain.size() - 7},
         {"odd group in wrapped key 2", bump_digit(plain, 128 + 4 * 5 + 3), &size256, "right", false,
          Failure::Mismatch, 128 + 4 * 5 + 1},
         {"last group cut short", plain.substr(0, plain.size() - 3), &size256, "right", false,
          Failure::Mismatch, plain.size() - 8 + 1},
         {"text shorter than the header", plain.substr(0, 255), &size256, "right", false,
          Failure::TooShort, std::nullopt},
-        {"empty text", "", &size256, "right", false, Failure::TooShort, std::nullopt},
+        {"empty text", "", &size256, "right", false, Failure::NotEncrypted, std::nullopt},
+        {"empty packed text", "", &size256, "right", true, Failure::NotEncrypted, std::nullopt},
+        {"line breaks only", "\r\n\n", &size256, "right", false, Failure::NotEncrypted,
+         std::nullopt},
+        {"line break after a packed text", packed + "\r\n", &size256, "right", true,
+         Failure::Mismatch, std::nullopt},
         {"packed text shorter than the header", packed.substr(0, 40), &size256, "right", true,
          Failure::TooShort, std::nullopt},
     };
@@ -93,6 +108,62 @@ TEST(StrictDecoding, MismatchesAndDamageFailWithTheRightClassAndPosition)
                 EXPECT_NE(e.description().find(std::to_string(*e.position())), std::string::npos);
             }
         }
+    }
+}
+
+// Blanks, tabs, CR and LF after the last digit of a text that is not packed are not part of it,
+// however the stream is cut into chunks; the same characters before a digit are refused where
+// they stand.
+TEST(StrictDecoding, BlanksAfterTheLastDigitAreNotPartOfTheText)
+{
+    test::SeededRandom random(5);
+    const std::string document = "Dear reader,\r\nthe end.\r\n";
+    const std::string cipher =
+        Vornalenc::encrypt_text(document, size256, "right", fallback, false, random);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::uint64_t> refusedAt; // nullopt: decrypts to the document
+    };
+    const std::vector<Case> cases{
+        {"LF", cipher + "\n", std::nullopt},
+        {"CR LF", cipher + "\r\n", std::nullopt},
+        {"blanks, tabs and line breaks", cipher + " \t\r\n \n\n", std::nullopt},
+        {"digit after the blanks", cipher + "\r\n\r\n1", cipher.size() + 1},
+        {"letter after the blanks", cipher + " \tx", cipher.size() + 1},
+    };
+    for (const Case& c : cases)
+        for (const std::size_t chunk :
+             {std::size_t(1), std::size_t(3), std::size_t(263), c.text.size()}) {
+            Vornaldec::Decryptor decryptor(size256, "right", fallback, false);
+            std::string out;
+            try {
+                for (std::size_t at = 0; at < c.text.size(); at += chunk)
+                    decryptor.update(std::string_view(c.text).substr(at, chunk), out);
+                decryptor.finish(out);
+                EXPECT_FALSE(c.refusedAt) << c.name << ", chunks of " << chunk;
+                EXPECT_EQ(out, document) << c.name << ", chunks of " << chunk;
+            } catch (const EngineError& e) {
+                EXPECT_EQ(e.failure(), Failure::NotEncrypted) << c.name << ", chunks of " << chunk;
+                EXPECT_EQ(e.position(), c.refusedAt) << c.name << ", chunks of " << chunk;
+                EXPECT_NE(e.description().find("not an encrypted text"), std::string::npos);
+            }
+        }
+    EXPECT_EQ(Vornaldec::decrypt_text(cipher + "\r\n", size256, "right", fallback, false),
+              document);
+}
+
+TEST(StrictDecoding, NotAnEncryptedTextNamesTheCharacterAndItsPosition)
+{
+    try {
+        Vornaldec::decrypt_text("1234 5678", *key_size_by_bits(64), "pw", fallback, false);
+        FAIL() << "decrypted";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.failure(), Failure::NotEncrypted);
+        EXPECT_EQ(e.position(), 5u);
+        EXPECT_EQ(e.character(), ' ');
+        EXPECT_EQ(e.message(), "Error while Decrypting.\r\nThis is not an encrypted text: "
+                               "position 5 holds a blank, where a digit must stand.");
     }
 }
 
