@@ -91,11 +91,18 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     connect(edit_, &EditCommands::busyRequested, this, &Form1::setBusy);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addPermanentWidget(new CaretStatus(*Text1, statusBar()));
+    const EditorZoomSetting zoom = readEditorZoom();
+    Text1->setZoom(zoom.zoom);
+    connect(Text1, &TextEditor::zoomChanged, this, [this](int zoom) {
+        const QString why = writeEditorZoom(zoom);
+        if (!why.isEmpty())
+            statusBar()->showMessage(why);
+    });
     const KeyLayoutSetting keys = readKeyLayout();
     if (keys.layout == KeyLayout::Standard)
         useStandardKeys();
     QStringList problems;
-    for (const QString& problem : {keys.problem, remember.problem})
+    for (const QString& problem : {keys.problem, remember.problem, zoom.problem})
         if (!problem.isEmpty())
             problems.append(problem);
     if (!problems.isEmpty())

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -124,6 +125,94 @@ KeyLayoutSetting readKeyLayout()
         return {KeyLayout::Standard, {}};
     return withProblem(
         QStringLiteral("gives the layout \"%1\", which is not \"standard\"").arg(*text));
+}
+
+EditorZoomSetting readEditorZoom()
+{
+    const auto withProblem = [](const QString& why) {
+        return EditorZoomSetting{0,
+                                 problem(why, QStringLiteral("the editor's font is not zoomed."))};
+    };
+    const SettingsFile file = openSettingsFile();
+    if (!file.why.isEmpty())
+        return withProblem(file.why);
+    if (!file.settings)
+        return {};
+    QString why;
+    const std::optional<QString> text =
+        textValue(*file.settings, QStringLiteral("Editor/zoom"), why);
+    if (!why.isEmpty())
+        return withProblem(why);
+    if (!text)
+        return {};
+    bool ok = false;
+    const int zoom = text->toInt(&ok);
+    if (!ok || zoom < EditorZoomSetting::minZoom || zoom > EditorZoomSetting::maxZoom)
+        return withProblem(QStringLiteral("gives the zoom \"%1\", which is not a whole number "
+                                          "from %2 to %3")
+                               .arg(*text)
+                               .arg(EditorZoomSetting::minZoom)
+                               .arg(EditorZoomSetting::maxZoom));
+    return {zoom, {}};
+}
+
+QString writeEditorZoom(int zoom)
+{
+    const QString path = settingsFilePath();
+    QByteArray content;
+    QFile in(path);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            return QStringLiteral("The settings file %1 cannot be read: %2")
+                .arg(path, in.errorString());
+        content = in.readAll();
+        in.close();
+        if (content.contains('\0'))
+            return QStringLiteral("The settings file %1 is not a text file; the zoom is not "
+                                  "kept.")
+                .arg(path);
+    }
+    const QByteArray setting = "zoom=" + QByteArray::number(zoom);
+    // Lines keep their own endings: a CR before the LF stays where it was.
+    QList<QByteArray> lines = content.split('\n');
+    qsizetype group = -1;
+    qsizetype key = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            if (group >= 0)
+                break;
+            if (line == "[Editor]")
+                group = i;
+        } else if (group >= 0) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0 && line.left(equals).trimmed() == "zoom") {
+                key = i;
+                break;
+            }
+        }
+    }
+    auto ending = [&lines](qsizetype i) { return lines[i].endsWith('\r') ? "\r" : ""; };
+    if (key >= 0) {
+        lines[key] = setting + ending(key);
+        content = lines.join('\n');
+    } else if (group >= 0) {
+        lines.insert(group + 1, setting + ending(group));
+        content = lines.join('\n');
+    } else {
+        if (!content.isEmpty() && !content.endsWith('\n'))
+            content += '\n';
+        if (!content.isEmpty())
+            content += '\n';
+        content += "[Editor]\n" + setting + '\n';
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("The folder of the settings file %1 cannot be made.").arg(path);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+        return QStringLiteral("The settings file %1 cannot be written: %2")
+            .arg(path, out.errorString());
+    return {};
 }
 
 SessionSetting readSessionSetting()

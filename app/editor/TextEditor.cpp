@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "QtCodePage.h"
+#include "Settings.h"
 #include "TextEditorPrivate.h"
 
 #include <QApplication>
@@ -383,6 +384,23 @@ void TextEditor::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = createContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void TextEditor::setZoom(int zoom)
+{
+    zoom = std::clamp(zoom, EditorZoomSetting::minZoom, EditorZoomSetting::maxZoom);
+    if (zoom == d->zoom)
+        return;
+    d->zoom = zoom;
+    QFont zoomed = Private::editorFont();
+    zoomed.setPointSizeF(zoomed.pointSizeF() + zoom);
+    setFont(zoomed);
+    Q_EMIT zoomChanged(zoom);
+}
+
+int TextEditor::zoom() const
+{
+    return d->zoom;
 }
 
 void TextEditor::undo()

@@ -72,6 +72,11 @@ public:
     /// All, each enabled as the content, the selection and the read-only state allow. The caller
     /// owns it.
     QMenu* createContextMenu(QWidget* parent);
+
+    /// The font is the layout's, `zoom` points larger (smaller when negative), within
+    /// EditorZoomSetting's bounds; emits zoomChanged() when that changes it.
+    void setZoom(int zoom);
+    int zoom() const;
     /// What the editor offers as the X11 primary selection: its selection when asked for, or
     /// the last one it had. The caller owns it.
     QMimeData* primarySelectionData();
@@ -79,6 +84,9 @@ public:
     void pasteAt(std::size_t position, const QString& text);
 
 public Q_SLOTS:
+    void zoomIn() { setZoom(zoom() + 1); }
+    void zoomOut() { setZoom(zoom() - 1); }
+    void resetZoom() { setZoom(0); }
     void undo();
     void redo();
     void cut();
@@ -95,6 +103,8 @@ Q_SIGNALS:
     void selectionChanged();
     /// The caret moved, or the text changed under it.
     void cursorPositionChanged();
+    /// Ctrl+Plus, Ctrl+Minus or Ctrl+0, or setZoom(), changed the font's size.
+    void zoomChanged(int zoom);
     /// A note for the status line, e.g. that pasted characters were replaced by '?'.
     void notice(const QString& text);
 

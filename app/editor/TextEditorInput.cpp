@@ -120,6 +120,24 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         }
     }
 
+    // Ctrl+Plus (with or without Shift, on the keypad too), Ctrl+Minus and Ctrl+0 zoom.
+    if (ctrl && !(event->modifiers() & Qt::AltModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoomIn();
+            return;
+        case Qt::Key_Minus:
+            zoomOut();
+            return;
+        case Qt::Key_0:
+            resetZoom();
+            return;
+        default:
+            break;
+        }
+    }
+
     // Tab types a tab, so Ctrl+Tab and Ctrl+Shift+Tab move the focus on.
     if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         focusNextPrevChild(event->key() == Qt::Key_Tab && !shift);

@@ -135,6 +135,7 @@ struct TextEditor::Private {
     std::optional<std::size_t> goalCell; // column kept while moving up and down
     std::size_t top = 0;                 // where the first row on screen starts
     bool readOnly = false;
+    int zoom = 0;              // points added to the font's size
     QString preedit;           // what an input method is composing, not yet part of the text
     std::string lastSelection; // the primary selection's text once the selection is gone
 

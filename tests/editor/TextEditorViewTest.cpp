@@ -1,6 +1,7 @@
 // The editor's view: its font, how it draws breaks and control codes, and scrolling by keys,
 // wheel and scroll bar.
 
+#include "Settings.h"
 #include "TextEditor.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void drawsBreaksAndControlPictures_data();
     void drawsBreaksAndControlPictures();
     void scrollsByKeyboard();
+    void zoomKeysChangeTheFontSize_data();
+    void zoomKeysChangeTheFontSize();
     void scrollBarReachesTheEnd_data();
     void scrollBarReachesTheEnd();
 
@@ -130,6 +134,37 @@ void TextEditorViewTest::drawsBreaksAndControlPictures()
     const QImage rows = image.copy(0, 3, image.width(), image.height() - 3);
     QCOMPARE(int(inkInRow(rows, 0, lineHeight)), firstRowOfLf);
     QCOMPARE(int(inkInRow(rows, 1, lineHeight)), secondRow);
+}
+
+void TextEditorViewTest::zoomKeysChangeTheFontSize_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // each with Ctrl
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("plus") << QList<int>{Qt::Key_Plus} << 1;
+    QTest::newRow("equals, the plus key without Shift")
+        << QList<int>{Qt::Key_Equal, Qt::Key_Equal} << 2;
+    QTest::newRow("minus") << QList<int>{Qt::Key_Minus} << -1;
+    QTest::newRow("zero resets") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_0} << 0;
+    QTest::newRow("no smaller than the least")
+        << QList<int>(10, Qt::Key_Minus) << kelvane::EditorZoomSetting::minZoom;
+}
+
+void TextEditorViewTest::zoomKeysChangeTheFontSize()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, zoom);
+    const qreal base = editor->font().pointSizeF();
+    const qreal cellBefore = QFontMetricsF(editor->font()).horizontalAdvance(QStringLiteral("M"));
+    QSignalSpy changes(editor, &TextEditor::zoomChanged);
+    for (int key : keys)
+        QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(editor->zoom(), zoom);
+    QCOMPARE(editor->font().pointSizeF(), base + zoom);
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes.last().at(0).toInt(), zoom);
+    if (zoom > 0)
+        QVERIFY(QFontMetricsF(editor->font()).horizontalAdvance(QStringLiteral("M")) > cellBefore);
+    QCOMPARE(editor->text(), std::string()); // nothing typed
 }
 
 void TextEditorViewTest::scrollsByKeyboard()

@@ -158,4 +158,86 @@ TEST_P(Choices, DefaultUnlessSetAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Files, Choices, ::testing::ValuesIn(choiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Writing the zoom changes its one line, adds it to its group or adds the group; every other
+// byte stays.
+struct ZoomWriteCase {
+    const char* name;
+    std::string before; // "<none>": no file
+    std::string after;
+};
+
+const ZoomWriteCase zoomWriteCases[] = {
+    {"NoFile", "<none>", "[Editor]\nzoom=3\n"},
+    {"OtherGroups", "[General]\nfallbackPassword=a=b ; c\n",
+     "[General]\nfallbackPassword=a=b ; c\n\n[Editor]\nzoom=3\n"},
+    {"NoFinalBreak", "[Keys]\nlayout=standard", "[Keys]\nlayout=standard\n\n[Editor]\nzoom=3\n"},
+    {"KeyReplaced", "[Editor]\r\nzoom = -2\r\n[Keys]\r\nlayout=standard\r\n",
+     "[Editor]\r\nzoom=3\r\n[Keys]\r\nlayout=standard\r\n"},
+    {"KeyAddedToItsGroup", "[Editor]\nother=1\n[Keys]\nzoom=9\n",
+     "[Editor]\nzoom=3\nother=1\n[Keys]\nzoom=9\n"},
+};
+
+class ZoomWrites : public CliFixture, public ::testing::WithParamInterface<ZoomWriteCase> {
+protected:
+    ZoomWrites() { placeSettings(config, GetParam().before); }
+};
+
+TEST_P(ZoomWrites, ChangeOnlyTheZoom)
+{
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const QString why = writeEditorZoom(3);
+    const EditorZoomSetting read = readEditorZoom();
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    EXPECT_EQ(readAll(config / "Kelvane" / "Kelvane.conf"), GetParam().after);
+    EXPECT_EQ(read.zoom, 3);
+    EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ZoomWrites, ::testing::ValuesIn(zoomWriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ZoomReadCase {
+    const char* name;
+    std::string content;
+    int zoom;
+    const char* problem;
+};
+
+const ZoomReadCase zoomReadCases[] = {
+    {"NoKey", "[General]\nfallbackPassword=x\n", 0, ""},
+    {"Negative", "[Editor]\nzoom=-6\n", -6, ""},
+    {"TooLarge", "[Editor]\nzoom=31\n", 0, "not a whole number from -6 to 30"},
+    {"NotANumber", "[Editor]\nzoom=big\n", 0, "not a whole number"},
+    {"Folder", "<folder>", 0, "cannot be read"},
+};
+
+class ZoomReads : public CliFixture, public ::testing::WithParamInterface<ZoomReadCase> {
+protected:
+    ZoomReads() { placeSettings(config, GetParam().content); }
+};
+
+TEST_P(ZoomReads, ZeroUnlessSetAndSaysWhy)
+{
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const EditorZoomSetting read = readEditorZoom();
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(read.zoom, GetParam().zoom);
+    expectProblem(read.problem, GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ZoomReads, ::testing::ValuesIn(zoomReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliFixture, ZoomNotWrittenIntoABinarySettingsFile)
+{
+    const std::string binary("[Keys]\nlayout=standard\0\n", 24);
+    placeSettings(config, binary);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const QString why = writeEditorZoom(2);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(why.contains(QStringLiteral("not a text file"))) << why.toStdString();
+    EXPECT_EQ(readAll(config / "Kelvane" / "Kelvane.conf"), binary);
+}
+
 } // namespace
