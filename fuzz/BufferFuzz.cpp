@@ -4,7 +4,7 @@
 // and its index agrees with one computed from scratch: the lines (a CR LF ends a line, a lone
 // CR or LF does not), where each line starts and ends, the line and cell of every position
 // (a tab runs to the next multiple of eight), the position at a cell, the rows of each line
-// and where they start and end for a few widths.
+// and where they start and end for a few widths, whatever the size of the index's blocks.
 //
 // Input: a sequence of edits, each an op byte, a 16-bit position, a length byte and, for
 // insertions, that many bytes mapped onto an alphabet rich in CR, LF and tabs.
@@ -100,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::Input in(data, size);
     TextBuffer buffer;
+    // Small blocks, so that a short text spans many of them; taken from the input's length so
+    // that the kept inputs keep their meaning.
+    buffer.setBlockBytes(4 + size % 29);
     std::string model;
     int edits = 0;
     while (!in.empty() && edits++ < 64) {

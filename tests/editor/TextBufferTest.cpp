@@ -76,12 +76,18 @@ class TextBufferEdit : public testing::TestWithParam<EditCase> {};
 TEST_P(TextBufferEdit, MatchesPlainString)
 {
     const EditCase& c = GetParam();
-    TextBuffer buffer(c.start);
-    expectMatchesModel(buffer, c.start);
-    std::string model = c.start;
-    model.replace(c.pos, c.erase, c.insert);
-    buffer.replace(c.pos, c.erase, c.insert);
-    expectMatchesModel(buffer, model);
+    // Blocks of four bytes put every edit next to a block's edge.
+    for (std::size_t blockBytes : {std::size_t(4), TextBuffer::defaultBlockBytes}) {
+        SCOPED_TRACE(blockBytes);
+        TextBuffer buffer;
+        buffer.setBlockBytes(blockBytes);
+        buffer.assign(c.start);
+        expectMatchesModel(buffer, c.start);
+        std::string model = c.start;
+        model.replace(c.pos, c.erase, c.insert);
+        buffer.replace(c.pos, c.erase, c.insert);
+        expectMatchesModel(buffer, model);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,11 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
                              std::string("\0\x80\r", 3)}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
-TEST(TextBuffer, SeededRandomEditsMatchPlainString)
+// The size of the index's blocks: small ones make a short text span many of them, so that edits
+// meet their edges, split them and join them.
+class TextBufferBlocks : public testing::TestWithParam<std::size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(BlockBytes, TextBufferBlocks,
+                         testing::Values(4, 5, 16, TextBuffer::defaultBlockBytes),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return "Of" + std::to_string(info.param);
+                         });
+
+TEST_P(TextBufferBlocks, SeededRandomEditsMatchPlainString)
 {
     std::mt19937 random(20261222);
     const std::string alphabet = std::string("ab \t\r\n\r\n\x00\x7f\xe9", 11);
     TextBuffer buffer;
+    buffer.setBlockBytes(GetParam());
     std::string model;
     for (int step = 0; step < 3000; ++step) {
         const std::size_t pos = random() % (model.size() + 1);
@@ -131,7 +148,7 @@ TEST(TextBuffer, SeededRandomEditsMatchPlainString)
     expectMatchesModel(buffer, model);
 }
 
-TEST(TextBuffer, TypingAroundATabbedLineMatchesPlainString)
+TEST_P(TextBufferBlocks, TypingAroundATabbedLineMatchesPlainString)
 {
     // Edits close to each other on lines full of tabs, as typing makes them: the tab cells past
     // each edit move together, and a later edit nearby must see them where they are.
@@ -139,7 +156,9 @@ TEST(TextBuffer, TypingAroundATabbedLineMatchesPlainString)
     std::string model;
     for (int i = 0; i < 400; ++i)
         model += i % 5 == 0 ? "\t" : i % 97 == 0 ? "\r\n" : "x";
-    TextBuffer buffer(model);
+    TextBuffer buffer;
+    buffer.setBlockBytes(GetParam());
+    buffer.assign(model);
     std::size_t caret = model.size() / 2;
     for (int step = 0; step < 600; ++step) {
         const auto move = static_cast<std::ptrdiff_t>(random() % 21) - 10;

@@ -1,5 +1,5 @@
 #pragma once
-// An ascending list of offsets into the text (where the line breaks are, where the tabs are)
+// An ascending list of offsets into the text (where rows were found to start, say)
 // that an edit shifts from some entry on. The shift is not applied entry by entry: everything
 // from a split point on carries one pending amount, and moving that point costs only the entries
 // it passes. Edits near the last one, as typing makes them, cost the same in any document.

@@ -1,235 +1,215 @@
+// The queries of the buffer's index; keeping it up to date is in TextBufferEdit.cpp.
+
 #include "TextBuffer.h"
+#include "TextScan.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 
 namespace kelvane {
 
-namespace {
-
-// Offsets of the CR of each CR LF in `text`, plus `base`.
-void collectBreaks(std::string_view text, std::size_t base, std::vector<std::size_t>& out)
+void TextBuffer::setBlockBytes(std::size_t bytes)
 {
-    // Offsets rather than pointers: an empty piece may have no storage at all.
-    for (std::size_t i = 0; i + 1 < text.size();) {
-        const void* hit = std::memchr(text.data() + i, '\r', text.size() - i - 1);
-        if (!hit)
-            break;
-        i = std::size_t(static_cast<const char*>(hit) - text.data());
-        if (text[i + 1] == '\n') {
-            out.push_back(base + i);
-            i += 2;
-        } else {
-            ++i;
-        }
+    blockBytes_ = std::max<std::size_t>(4, bytes);
+}
+
+TextBuffer::Block TextBuffer::block(std::size_t i) const
+{
+    if (i >= blocks_.size())
+        return {size(), breakCount_, tabCount_};
+    Block b = blocks_[i];
+    if (i >= split_) {
+        b.start += pending_.start;
+        b.breaks += pending_.breaks;
+        b.tabs += pending_.tabs;
     }
+    return b;
 }
 
-void collectTabs(std::string_view text, std::size_t base, std::vector<std::size_t>& out)
+std::size_t TextBuffer::firstAbove(std::size_t Block::*field, std::size_t value) const
 {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    for (const char* p = begin; p < end; ++p) {
-        p = static_cast<const char*>(std::memchr(p, '\t', end - p));
-        if (!p)
-            break;
-        out.push_back(base + (p - begin));
-    }
+    // Queries come near each other (the rows on screen, the caret): the block found last for
+    // this field, or the next one, is tried before a search.
+    std::size_t& hint = field == &Block::start    ? startHint_
+                        : field == &Block::breaks ? breakHint_
+                                                  : tabHint_;
+    for (std::size_t i = hint; i <= hint + 1 && i <= blocks_.size(); ++i)
+        if (block(i - 1).*field <= value && block(i).*field > value)
+            return i;
+    const std::size_t found = search(field, value);
+    if (found <= blocks_.size())
+        hint = found;
+    return found;
 }
 
-std::size_t nextTabStop(std::size_t cell)
+std::size_t TextBuffer::search(std::size_t Block::*field, std::size_t value) const
 {
-    return cell + TextBuffer::tabWidth - cell % TextBuffer::tabWidth;
+    const auto begin = blocks_.begin();
+    const auto split = begin + static_cast<std::ptrdiff_t>(split_);
+    const auto head = std::partition_point(
+        begin, split, [field, value](const Block& b) { return b.*field <= value; });
+    if (head != split)
+        return static_cast<std::size_t>(head - begin);
+    const std::size_t pending = pending_.*field;
+    const auto tail = std::partition_point(
+        split, blocks_.end(), [=](const Block& b) { return b.*field + pending <= value; });
+    if (tail != blocks_.end())
+        return static_cast<std::size_t>(tail - begin);
+    return block(blocks_.size()).*field > value ? blocks_.size() : blocks_.size() + 1;
 }
 
-} // namespace
-
-void TextBuffer::assign(std::string text)
+std::size_t TextBuffer::blockOf(std::size_t pos) const
 {
-    std::vector<std::size_t> breaks;
-    std::vector<std::size_t> tabs;
-    collectBreaks(text, 0, breaks);
-    collectTabs(text, 0, tabs);
-    breaks_.assign(std::move(breaks));
-    tabs_.assign(std::move(tabs));
-    bytes_.assign(std::move(text));
-    tabEnds_.assign(tabs_.size(), 0);
-    shiftFrom_ = shiftTo_ = shiftBy_ = 0;
-    if (!tabs_.empty())
-        measureTabs(0, tabs_.size(), size());
+    return std::min(firstAbove(&Block::start, pos), blocks_.size()) - 1;
 }
 
-std::string TextBuffer::take()
+std::size_t TextBuffer::cellOf(std::size_t i) const
 {
-    breaks_.clear();
-    tabs_.clear();
-    tabEnds_.clear();
-    shiftFrom_ = shiftTo_ = shiftBy_ = 0;
-    return bytes_.take();
+    std::size_t cell = cells_[i];
+    if (near_.from <= i && i < near_.to)
+        cell += near_.by;
+    if (far_.from <= i && i < far_.to)
+        cell += far_.by;
+    return cell;
 }
 
-void TextBuffer::replace(std::size_t pos, std::size_t len, std::string_view bytes)
+void TextBuffer::setCell(std::size_t i, std::size_t cell)
 {
-    pos = std::min(pos, size());
-    len = std::min(len, size() - pos);
-    if (len == 0 && bytes.empty())
-        return;
-    const auto delta = static_cast<std::ptrdiff_t>(bytes.size()) - static_cast<std::ptrdiff_t>(len);
-    bytes_.erase(pos, len);
-    bytes_.insert(pos, bytes);
-
-    // A break may be split or joined at either edge of the edit, so the pairs that start from
-    // the byte before it up to the byte after it are looked at again.
-    const std::size_t end = pos + bytes.size();
-    std::vector<std::size_t> fresh;
-    if (pos > 0 && at(pos - 1) == '\r' && pos < size() && at(pos) == '\n')
-        fresh.push_back(pos - 1);
-    collectBreaks(bytes, pos, fresh);
-    if (!bytes.empty() && bytes.back() == '\r' && end < size() && at(end) == '\n')
-        fresh.push_back(end - 1);
-    if (end + 1 < size() && at(end) == '\r' && at(end + 1) == '\n')
-        fresh.push_back(end);
-    breaks_.patch(pos > 0 ? pos - 1 : 0, pos + len + 1, delta, fresh);
-
-    fresh.clear();
-    collectTabs(bytes, pos, fresh);
-    if (fresh.size() != tabs_.lowerBound(pos + len) - tabs_.lowerBound(pos))
-        settleTabShift(); // the tabs after the edit change their places in the list
-    const std::size_t first = tabs_.patch(pos, pos + len, delta, fresh, &tabEnds_);
-    // The tabs before the edit keep their cells; those after it on its line move.
-    measureTabs(first, fresh.size(), end);
+    if (near_.from <= i && i < near_.to)
+        cell -= near_.by;
+    if (far_.from <= i && i < far_.to)
+        cell -= far_.by;
+    cells_[i] = cell;
 }
 
-void TextBuffer::measureTabs(std::size_t first, std::size_t fresh, std::size_t until)
+void TextBuffer::forgetScans(std::size_t from, std::size_t to) const
 {
-    if (first >= tabs_.size())
-        return;
-    // A CR at the end of the edit may have joined the LF after it into a break, which moves the
-    // tabs after that LF onto a line of their own: those are measured too.
-    const std::size_t stop = lineEnd(lineOf(std::min(until + 1, size())));
-    std::size_t line = lineOf(tabs_[first]);
-    std::size_t from = lineStart(line);
-    std::size_t cell = 0;
-    if (first > 0 && tabs_[first - 1] >= from) {
-        from = tabs_[first - 1] + 1;
-        cell = tabEnd(first - 1);
-    }
-    auto startOfNext = [this](std::size_t l) {
-        return l + 1 < lineCount() ? lineStart(l + 1) : std::numeric_limits<std::size_t>::max();
-    };
-    std::size_t nextLine = startOfNext(line);
-    for (std::size_t i = first; i < tabs_.size() && tabs_[i] < stop; ++i) {
-        if (tabs_[i] >= nextLine) {
-            line = lineOf(tabs_[i]);
-            from = lineStart(line);
+    for (Scan& s : scans_)
+        if (from <= s.block && s.block < to)
+            s.block = npos;
+}
+
+const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
+{
+    for (const Scan& s : scans_)
+        if (s.block == i)
+            return s;
+    Scan& s = scans_[nextScan_++ % scans_.size()];
+    s.block = i;
+    s.breaks.clear();
+    s.tabs.clear();
+    s.tabEnds.clear();
+    const std::size_t start = blockStart(i);
+    std::size_t cell = cellOf(i);
+    std::size_t anchor = start; // no tab or break between here and the byte looked at
+    detail::forEachTabAndBreak(
+        bytes_, start, blockStart(i + 1),
+        [&](std::size_t tab) {
+            cell = detail::nextTabStop(cell + (tab - anchor), tabWidth);
+            s.tabs.push_back(static_cast<std::uint32_t>(tab - start));
+            s.tabEnds.push_back(cell);
+            anchor = tab + 1;
+        },
+        [&](std::size_t cr) {
+            s.breaks.push_back(static_cast<std::uint32_t>(cr - start));
             cell = 0;
-            nextLine = startOfNext(line);
-        }
-        cell = nextTabStop(cell + (tabs_[i] - from));
-        if (i >= first + fresh) {
-            // Every tab ends on a multiple of eight, so past the edit the first tab that was
-            // there before moves by a multiple of eight, and every later tab of its line with it.
-            const std::size_t shift = cell - tabEnd(i);
-            setTabEnd(i, cell);
-            if (shift != 0)
-                shiftTabEnds(i + 1, firstTabFrom(stop), shift);
-            return;
-        }
-        setTabEnd(i, cell);
-        from = tabs_[i] + 1;
-    }
+            anchor = cr + 2;
+        });
+    s.endCell = cell + (blockStart(i + 1) - anchor);
+    return s;
 }
 
-std::size_t TextBuffer::tabEnd(std::size_t i) const
+std::size_t TextBuffer::breakAt(std::size_t k) const
 {
-    return tabEnds_[i] + (shiftFrom_ <= i && i < shiftTo_ ? shiftBy_ : 0);
+    const std::size_t i = firstAbove(&Block::breaks, k) - 1;
+    const Block b = block(i);
+    return b.start + scan(i).breaks[k - b.breaks];
 }
 
-void TextBuffer::setTabEnd(std::size_t i, std::size_t cell)
+std::size_t TextBuffer::lineStart(std::size_t line) const
 {
-    tabEnds_[i] = cell - (shiftFrom_ <= i && i < shiftTo_ ? shiftBy_ : 0);
+    return line == 0 ? 0 : breakAt(line - 1) + 2;
 }
 
-void TextBuffer::shiftTabEnds(std::size_t from, std::size_t to, std::size_t by)
+std::size_t TextBuffer::lineEnd(std::size_t line) const
 {
-    if (from >= to)
-        return;
-    if (shiftTo_ != to || shiftFrom_ >= shiftTo_) {
-        settleTabShift();
-        shiftFrom_ = from;
-        shiftTo_ = to;
-        shiftBy_ = by;
-        return;
-    }
-    // The same line's tail again, as typing gives: only the tabs between the two starts change.
-    for (; shiftFrom_ < from; ++shiftFrom_)
-        tabEnds_[shiftFrom_] += shiftBy_;
-    for (std::size_t i = from; i < shiftFrom_; ++i)
-        tabEnds_[i] -= shiftBy_; // joins the range, which adds the old shift and `by`
-    shiftFrom_ = from;
-    shiftBy_ += by;
-}
-
-void TextBuffer::settleTabShift()
-{
-    for (std::size_t i = shiftFrom_; i < shiftTo_; ++i)
-        tabEnds_[i] += shiftBy_;
-    shiftFrom_ = shiftTo_ = shiftBy_ = 0;
+    return line < breakCount_ ? breakAt(line) : size();
 }
 
 std::size_t TextBuffer::lineOf(std::size_t pos) const
 {
-    if (pos == 0)
+    if (pos < 2)
         return 0;
-    return breaks_.lowerBound(pos - 1);
-}
-
-bool TextBuffer::isBreakAt(std::size_t pos) const
-{
-    return breaks_.contains(pos);
-}
-
-std::size_t TextBuffer::firstTabFrom(std::size_t from) const
-{
-    return tabs_.lowerBound(from);
+    // The breaks whose LF comes before `pos`.
+    const std::size_t i = blockOf(pos - 1);
+    const Block b = block(i);
+    const auto& breaks = scan(i).breaks;
+    return b.breaks +
+           static_cast<std::size_t>(
+               std::lower_bound(breaks.begin(), breaks.end(), pos - 1 - b.start) - breaks.begin());
 }
 
 std::size_t TextBuffer::column(std::size_t pos) const
 {
-    const std::size_t start = lineStart(lineOf(pos));
-    const std::size_t tab = firstTabFrom(pos);
-    if (tab == 0 || tabs_[tab - 1] < start)
-        return pos - start;
-    return tabEnd(tab - 1) + (pos - tabs_[tab - 1] - 1);
+    const std::size_t i = blockOf(pos);
+    const std::size_t start = blockStart(i);
+    const Scan& s = scan(i);
+    const std::size_t at = pos - start;
+    // Where the line of `pos` starts in this block, if it does, and the last tab before `pos`.
+    std::size_t from = 0;
+    std::size_t cell = cellOf(i);
+    if (at >= 2) {
+        const auto brk = std::lower_bound(s.breaks.begin(), s.breaks.end(), at - 1);
+        if (brk != s.breaks.begin()) {
+            from = *(brk - 1) + std::size_t(2);
+            cell = 0;
+        }
+    }
+    const auto tab = std::lower_bound(s.tabs.begin(), s.tabs.end(), at);
+    if (tab != s.tabs.begin() && *(tab - 1) >= from) {
+        const std::size_t k = static_cast<std::size_t>(tab - s.tabs.begin()) - 1;
+        return s.tabEnds[k] + (at - s.tabs[k] - 1);
+    }
+    return cell + (at - from);
 }
 
 std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
 {
     const std::size_t start = lineStart(line);
     const std::size_t end = lineEnd(line);
-    const std::size_t first = firstTabFrom(start);
-    const std::size_t last = firstTabFrom(end);
-    // The first tab of the line that ends past `cell`: every byte before it starts before it.
-    std::size_t k = first;
-    for (std::size_t count = last - first; count > 0;) {
-        const std::size_t half = count / 2;
-        if (tabEnd(k + half) <= cell) {
-            k += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
+    // The last block of the line that starts on it at or before `cell`, else the one holding the
+    // line's start; the cells of the blocks of one line ascend.
+    std::size_t lo = blockOf(start) + 1;
+    std::size_t hi = blockOf(end) + 1;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (cellOf(mid) <= cell)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
+    const std::size_t i = lo - 1;
+    const std::size_t blockAt = blockStart(i);
     std::size_t from = start;
     std::size_t at = 0;
-    if (k > first) {
-        from = tabs_[k - 1] + 1;
-        at = tabEnd(k - 1);
+    if (blockAt > start) {
+        from = blockAt;
+        at = cellOf(i);
+    }
+    // The first tab of the line in this block that ends past `cell`: every byte before it starts
+    // before it.
+    const Scan& s = scan(i);
+    const auto first =
+        std::lower_bound(s.tabs.begin(), s.tabs.end(), static_cast<std::uint32_t>(from - blockAt));
+    const auto last = std::lower_bound(first, s.tabs.end(), end - blockAt);
+    const auto ends = s.tabEnds.begin() + (first - s.tabs.begin());
+    const auto k = first + (std::upper_bound(ends, ends + (last - first), cell) - ends);
+    if (k != first) {
+        from = blockAt + *(k - 1) + 1;
+        at = s.tabEnds[static_cast<std::size_t>(k - 1 - s.tabs.begin())];
     }
     if (k == last)
         return std::min(end, from + (cell - at));
-    const std::size_t tab = tabs_[k];
+    const std::size_t tab = blockAt + *k;
     return at + (tab - from) >= cell ? from + (cell - at) : tab + 1;
 }
 
