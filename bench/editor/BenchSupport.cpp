@@ -58,6 +58,19 @@ std::string proseLines(std::size_t size)
     return text;
 }
 
+std::string breaksOnly(std::size_t size)
+{
+    std::string text(size, '\n');
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        text[i] = '\r';
+    return text;
+}
+
+std::string tabsOnly(std::size_t size)
+{
+    return std::string(size, '\t');
+}
+
 std::size_t residentBytes()
 {
     std::ifstream status("/proc/self/status");

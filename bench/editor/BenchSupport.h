@@ -15,6 +15,10 @@ std::string digitLine(std::size_t size);
 std::string digitLines(std::size_t size);
 /// `size` bytes on one line, every eighth a tab at a varying column.
 std::string tabbedLine(std::size_t size);
+/// `size` bytes of nothing but CR LF: the most line breaks a text can hold.
+std::string breaksOnly(std::size_t size);
+/// `size` tabs: the most tabs a text can hold.
+std::string tabsOnly(std::size_t size);
 
 /// About `size` bytes of words and blanks: lines of about 70 bytes, and every other megabyte, the
 /// first and the middle ones among them, one line of a megabyte.

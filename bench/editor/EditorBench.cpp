@@ -233,6 +233,19 @@ std::optional<double> measurePlainInChild(std::size_t size)
     return ok ? std::optional<double>(ms) : std::nullopt;
 }
 
+// The memory held beside its limit: the text itself and at most a quarter more.
+constexpr double memoryLimit = 1.25;
+constexpr double keystrokeLimitMs = 5;
+
+QString memoryFigure(double bytesPerByte, std::size_t grown)
+{
+    return QStringLiteral("%1 bytes per byte (%2; limit %3, %4 of it)")
+        .arg(bytesPerByte, 0, 'f', 3)
+        .arg(megabytes(grown))
+        .arg(memoryLimit, 0, 'f', 2)
+        .arg(QStringLiteral("%1%").arg(100 * bytesPerByte / memoryLimit, 0, 'f', 0));
+}
+
 QString ms(double value)
 {
     return QStringLiteral("%1 ms").arg(value, 0, 'f', value < 10 ? 3 : 1);
@@ -264,37 +277,40 @@ int main(int argc, char** argv)
         {QStringLiteral("one line"), 80'000'000, digitLine},
         {QStringLiteral("80-digit lines"), 80'000'000, digitLines},
         {QStringLiteral("one line, a tab every 8 bytes"), 80'000'000, tabbedLine},
-        {QStringLiteral("prose lines, 1 MB ones among them"), 80'000'000, proseLines}};
+        {QStringLiteral("prose lines, 1 MB ones among them"), 80'000'000, proseLines},
+        {QStringLiteral("of CR LF only"), 80'000'000, breaksOnly},
+        {QStringLiteral("of tabs only"), 80'000'000, tabsOnly}};
     // A first run warms up what any first screen sets up once (glyph caches, paint buffers).
     static_cast<void>(measureEditor([] { return digitLine(100'000); }));
     std::vector<double> firstScreen;
     for (const Doc& doc : docs) {
-        // Small texts take a few milliseconds, where one run is mostly noise: the median of five.
+        // Small texts take a few milliseconds, where one run is mostly noise: the median of five,
+        // and of three for the large ones.
         std::vector<EditorRun> runs;
-        for (int i = doc.size < 10'000'000 ? 5 : 1; i > 0; --i)
+        for (int i = doc.size < 10'000'000 ? 5 : 3; i > 0; --i)
             runs.push_back(measureEditor([&doc] { return doc.make(doc.size); }));
         const EditorRun run = median(runs);
         firstScreen.push_back(run.firstScreenMs);
         // Below some megabytes the heap's own reuse and growth hide what the text takes.
         const QString memory = doc.size < 10'000'000
                                    ? QStringLiteral("memory too small to measure by RSS")
-                                   : QStringLiteral("%1 bytes per byte (%2)")
-                                         .arg(run.bytesPerByte, 0, 'f', 2)
-                                         .arg(megabytes(run.grownBytes));
+                                   : memoryFigure(run.bytesPerByte, run.grownBytes);
         print(QStringLiteral("  %1 %2: first screen %3, to the end %4, to the middle %5, %6")
                   .arg(megabytes(doc.size), doc.name, ms(run.firstScreenMs), ms(run.scrollToEndMs),
                        ms(run.dragToMiddleMs), memory));
     }
 
-    print(QStringLiteral("editor: keystrokes in the middle, 200 of them a screen apart"));
-    for (const Doc& doc : {docs[2], docs[3], docs[4], docs[5]}) {
+    print(QStringLiteral("editor: keystrokes in the middle, 200 of them a screen apart (limit "
+                         "%1 ms each)")
+              .arg(keystrokeLimitMs));
+    for (const Doc& doc : {docs[2], docs[3], docs[4], docs[5], docs[6], docs[7]}) {
         const KeystrokeRun run = measureKeystrokes([&doc] { return doc.make(doc.size); });
-        print(QStringLiteral("  %1 %2: first %3, mean %4, worst %5, with repaint (median) %6, "
-                             "%7 bytes per byte after typing (%8)")
+        print(QStringLiteral("  %1 %2: first %3, mean %4, worst %5 (%6 times under the limit), "
+                             "with repaint (median) %7, after typing %8")
                   .arg(megabytes(doc.size), doc.name, ms(run.firstMs), ms(run.meanMs),
-                       ms(run.worstMs), ms(run.withPaintMs))
-                  .arg(run.bytesPerByte, 0, 'f', 2)
-                  .arg(megabytes(run.grownBytes)));
+                       ms(run.worstMs))
+                  .arg(keystrokeLimitMs / run.worstMs, 0, 'f', 0)
+                  .arg(ms(run.withPaintMs), memoryFigure(run.bytesPerByte, run.grownBytes)));
     }
 
     print(QStringLiteral("editor: find from the start, the match 10 bytes before the end"));
