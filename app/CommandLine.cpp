@@ -16,11 +16,6 @@ namespace kelvane {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("CommandLine", text);
-}
-
 void print(std::FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -58,12 +53,14 @@ bool onlyPrints(int argc, char** argv)
 CommandLine parseCommandLine(int argc, char** argv)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("A text editor that encrypts its document with a password."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine", "A text editor that encrypts its document with a password."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"), tr("The text file to open."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QCoreApplication::translate("CommandLine", "The text file to open."),
+        QStringLiteral("[FILE]"));
 
     const QString program = QStringLiteral("kelvane");
     QStringList arguments;
@@ -84,8 +81,10 @@ CommandLine parseCommandLine(int argc, char** argv)
     }
     const QList<QByteArray> files = fileArguments(argc, argv);
     if (files.size() > 1) {
-        print(stderr, program + QStringLiteral(": ") + tr("only one file can be opened") +
-                          QLatin1Char('\n'));
+        print(stderr,
+              program + QStringLiteral(": ") +
+                  QCoreApplication::translate("CommandLine", "only one file can be opened") +
+                  QLatin1Char('\n'));
         return {std::nullopt, 2};
     }
     if (files.isEmpty())
@@ -98,8 +97,11 @@ void openFromCommandLine(Form1& form, const QByteArray& name)
     const QString path = QFile::decodeName(name);
     if (QFile::encodeName(path) != name) {
         Toolkit::instance().message(
-            &form, {tr("The file %1 could not be read:\r\nIts name is not valid UTF-8.").arg(path),
-                    FileCommands::title, Toolkit::Buttons::Ok, Toolkit::Button::Ok});
+            &form,
+            {QCoreApplication::translate(
+                 "CommandLine", "The file %1 could not be read:\r\nIts name is not valid UTF-8.")
+                 .arg(path),
+             FileCommands::title, Toolkit::Buttons::Ok, Toolkit::Button::Ok});
         return;
     }
     form.fileCommands().openPath(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());

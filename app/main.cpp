@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "CoreDumps.h"
 #include "Form1.h"
+#include "Translations.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
+    kelvane::installTranslations(app, QLocale(), kelvane::translationFolders());
     const kelvane::CommandLine commandLine = kelvane::parseCommandLine(argc, argv);
     if (commandLine.exitCode)
         return *commandLine.exitCode;
