@@ -3,9 +3,18 @@
 #include "EngineWording.h"
 #include "ParallelDecryptor.h"
 #include "Password.h"
+#include "PathKind.h"
 #include "Streaming.h"
 #include "Vornaldec.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kelvane::cli {
@@ -65,12 +74,139 @@ Vornaldec::Choice detectChoice(const CliOptions& options, std::string_view first
     return fitting.front();
 }
 
+// How much plain text a decryption to a pipe or terminal may hold in memory while it checks the
+// rest of the input; a longer text is decrypted twice instead.
+constexpr std::size_t heldInMemory = std::size_t(4) << 20;
+
+enum class HoldBack {
+    None,      ///< a file, made final only when the whole text has decoded
+    CutBack,   ///< standard output is a regular file, written at its end: cut back on failure
+    TwoPasses, ///< a pipe, terminal or device: nothing is written before the text has decoded
+};
+
+HoldBack holdBackFor(const QString& output)
+{
+    if (!output.isEmpty()) {
+        switch (pathKind(QFile::encodeName(output).toStdString())) {
+        case PathKind::Device:
+        case PathKind::Pipe:
+        case PathKind::Socket:
+        case PathKind::Other:
+            return HoldBack::TwoPasses;
+        default:
+            return HoldBack::None;
+        }
+    }
+    struct stat st {};
+    if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode) &&
+        !(::fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) &&
+        ::lseek(STDOUT_FILENO, 0, SEEK_CUR) == st.st_size)
+        return HoldBack::CutBack;
+    return HoldBack::TwoPasses;
+}
+
+/// Standard output that is a regular file written at its end is cut back to where it began
+/// when the run fails, so a failed decryption leaves no part of a plain text in it.
+class CutBackOnFailure {
+public:
+    explicit CutBackOnFailure(bool armed)
+        : start_(armed ? ::lseek(STDOUT_FILENO, 0, SEEK_CUR) : off_t(-1))
+    {
+    }
+    ~CutBackOnFailure()
+    {
+        if (start_ >= 0 && !kept_)
+            (void)!::ftruncate(STDOUT_FILENO, start_);
+    }
+    CutBackOnFailure(const CutBackOnFailure&) = delete;
+    CutBackOnFailure& operator=(const CutBackOnFailure&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    off_t start_;
+    bool kept_ = false;
+};
+
+/// A copy of a cipher text that cannot be read twice (a pipe), for the second pass: in memory
+/// up to a bound, then in an unnamed temporary file. The cipher text is no secret.
+class CipherSpool {
+public:
+    ~CipherSpool()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    void append(std::string_view bytes)
+    {
+        if (fd_ < 0 && memory_.size() + bytes.size() <= inMemory) {
+            memory_.append(bytes);
+            return;
+        }
+        if (fd_ < 0) {
+            open();
+            put(memory_);
+            memory_ = std::string();
+        }
+        put(bytes);
+    }
+    /// Everything appended, to be read from its start.
+    std::unique_ptr<InputStream> reader()
+    {
+        if (fd_ < 0) {
+            open();
+            put(memory_);
+            memory_ = std::string();
+        }
+        if (::lseek(fd_, 0, SEEK_SET) != 0)
+            failed();
+        const int fd = fd_;
+        fd_ = -1;
+        return std::make_unique<InputStream>(fd, u"the copy of the input"_s);
+    }
+
+private:
+    static constexpr std::size_t inMemory = std::size_t(1) << 20;
+
+    void open()
+    {
+        const QByteArray folder = QFile::encodeName(QDir::tempPath());
+        fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            // No unnamed files on this file system: a named one, removed at once.
+            QByteArray name = folder + "/.kelvane-spool-XXXXXX";
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd_ >= 0)
+                ::unlink(name.constData());
+        }
+        if (fd_ < 0)
+            fail(ExitInputOutput, u"cannot create a temporary file in %1 for a copy of the "
+                                  "input: %2"_s.arg(QDir::tempPath(), systemReason(errno)));
+    }
+    void put(std::string_view bytes)
+    {
+        if (const int error = writeAll(fd_, bytes.data(), bytes.size()); error != 0) {
+            errno = error;
+            failed();
+        }
+    }
+    [[noreturn]] void failed()
+    {
+        fail(ExitInputOutput, u"cannot keep a copy of the input in %1: %2"_s.arg(
+                                  QDir::tempPath(), systemReason(errno)));
+    }
+
+    std::string memory_;
+    int fd_ = -1;
+};
+
 } // namespace
 
 void runDecrypt(const CliOptions& options)
 {
     InputStream in(options.input);
-    OutputSink out(options.output, options.force, Spooling::UntilCommit);
+    const HoldBack holdBack = holdBackFor(options.output);
+    CutBackOnFailure cutBack(holdBack == HoldBack::CutBack); // outlives the writer of `out`
+    OutputSink out(options.output, options.force, Spooling::Direct);
     const Password password = obtainPassword(options.password, PasswordUse::Decrypt);
 
     // Detection judges by the beginning of the text: a larger one rules out more choices.
@@ -87,9 +223,58 @@ void runDecrypt(const CliOptions& options)
         }
     }
     try {
-        ParallelDecryptor decryptor(choice->size, password.password.view(),
-                                    password.fallback.view(), choice->packed);
-        streamThrough(decryptor, first, in, out, 1);
+        const auto decryptor = [&] {
+            return std::make_unique<ParallelDecryptor>(choice->size, password.password.view(),
+                                                       password.fallback.view(), choice->packed);
+        };
+        if (holdBack != HoldBack::TwoPasses) {
+            streamThrough(*decryptor(), first, in, out, 1);
+            cutBack.keep();
+            return;
+        }
+        // Nothing reaches the pipe or terminal before the whole text has decoded. A short
+        // plain text is kept in memory meanwhile; a longer one is decrypted a second time from
+        // the cipher text, which is no secret: the input read again, or a copy of it.
+        std::string held;
+        bool holding = true;
+        std::unique_ptr<CipherSpool> spool;
+        if (!in.canReadAgain())
+            spool = std::make_unique<CipherSpool>();
+        {
+            const auto checker = decryptor();
+            std::string produced;
+            const auto keep = [&] {
+                if (holding && held.size() + produced.size() <= heldInMemory) {
+                    held.append(produced);
+                } else if (holding) {
+                    holding = false;
+                    wipe(held);
+                }
+                wipe(produced);
+            };
+            std::string_view chunk = first;
+            for (;;) {
+                if (spool)
+                    spool->append(chunk);
+                checker->update(chunk, produced);
+                keep();
+                if (in.atEnd())
+                    break;
+                chunk = in.read(chunkSize);
+            }
+            checker->finish(produced);
+            keep();
+        }
+        if (holding) {
+            out.write(held);
+            out.commit();
+            return;
+        }
+        std::unique_ptr<InputStream> again = spool ? spool->reader() : nullptr;
+        InputStream& source = again ? *again : in;
+        if (!again && !in.rewind())
+            fail(ExitInputOutput, u"cannot read %1 a second time"_s.arg(in.name()));
+        streamThrough(*decryptor(), source, out, 1);
     } catch (const EngineError& error) {
         throw engineFailure(error, describe(&choice->size, choice->packed));
     }

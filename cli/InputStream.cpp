@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvane::cli {
@@ -26,6 +27,8 @@ InputStream::InputStream(const QString& path)
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+InputStream::InputStream(int fd, const QString& name) : fd_(fd), owned_(true), name_(name) {}
+
 InputStream::~InputStream()
 {
     if (owned_)
@@ -40,6 +43,12 @@ std::string_view InputStream::read(std::size_t chunkSize)
         buffer_ = std::make_unique_for_overwrite<char[]>(chunkSize);
         capacity_ = chunkSize;
     }
+    if (!started_) {
+        started_ = true;
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+            start_ = ::lseek(fd_, 0, SEEK_CUR);
+    }
     std::size_t filled = 0;
     while (filled < chunkSize && !atEnd_) {
         const ssize_t n = ::read(fd_, buffer_.get() + filled, chunkSize - filled);
@@ -52,6 +61,14 @@ std::string_view InputStream::read(std::size_t chunkSize)
         filled += std::size_t(n);
     }
     return {buffer_.get(), filled};
+}
+
+bool InputStream::rewind()
+{
+    if (start_ < 0 || ::lseek(fd_, start_, SEEK_SET) != start_)
+        return false;
+    atEnd_ = false;
+    return true;
 }
 
 std::string InputStream::readAll()

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +15,8 @@ class InputStream {
 public:
     /// Opens `path`, or standard input when it is empty. Throws CliError(ExitInputOutput).
     explicit InputStream(const QString& path);
+    /// Reads the open descriptor `fd`, which it closes at the end; `name` is how messages name it.
+    InputStream(int fd, const QString& name);
     ~InputStream();
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
@@ -24,6 +28,11 @@ public:
     bool atEnd() const { return atEnd_; }
     /// The whole rest of the input.
     std::string readAll();
+    /// Goes back to where the first read() started, for a second reading of a regular file;
+    /// false (and nothing changes) when the input cannot be read again, as a pipe cannot.
+    bool rewind();
+    /// Whether rewind() can work: the input is a regular file and has been read from.
+    bool canReadAgain() const { return start_ >= 0; }
 
     /// How messages name the input: "'file'" or "standard input".
     const QString& name() const { return name_; }
@@ -32,6 +41,8 @@ private:
     int fd_ = 0;
     bool owned_ = false;
     bool atEnd_ = false;
+    bool started_ = false;
+    off_t start_ = -1; // where the first read() started, for a regular file
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     QString name_;

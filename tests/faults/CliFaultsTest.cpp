@@ -5,6 +5,9 @@
 #include "CliFixture.h"
 
 #include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kelvane::test;
 namespace fs = std::filesystem;
@@ -170,3 +173,105 @@ TEST_F(CliFaults, FullDiskAsOutputFile)
 }
 
 } // namespace
+
+// Decrypting into a pipe holds the output back until the whole text has decoded; what it holds
+// meanwhile is never the plain text on disk. The run goes where unnamed temporary files are
+// missing, so any temporary it makes has a name in the temporary folder, and that folder is
+// searched once the first output arrives: by then everything has been checked.
+class CliHoldBack : public CliFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CliHoldBack, NoPlainTextReachesTheTemporaryFolder)
+{
+    const bool inputFromPipe = GetParam();
+    const std::string marker = "Plain-Marker-7731";
+    std::string plain;
+    while (plain.size() < (std::size_t(5) << 20)) // more than is held in memory
+        plain += marker + " of a long letter.\r\n";
+    const std::string cipher = encrypt(plain, 64, false);
+    ASSERT_EQ(cipher.size(), 64 + 8 * plain.size());
+    writeAll(dir / "cipher", cipher);
+
+    int input[2], output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    const std::string pw = passwordFile, cipherFile = dir / "cipher";
+    const std::string tmpEnv = "TMPDIR=" + tmp.string(),
+                      configEnv = "XDG_CONFIG_HOME=" + config.string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input[0], 0);
+        ::dup2(output[1], 1);
+        for (const int fd : {input[0], input[1], output[0], output[1]})
+            ::close(fd);
+        ::putenv(const_cast<char*>(tmpEnv.c_str()));
+        ::putenv(const_cast<char*>(configEnv.c_str()));
+        ::execl(KELVANE_NO_UNNAMED, KELVANE_NO_UNNAMED, cliPath(), "decrypt", "--key-size", "64",
+                "--unpacked", "--password-file", pw.c_str(),
+                inputFromPipe ? "-" : cipherFile.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    if (inputFromPipe) {
+        // The tool reads all of it before it writes anything, so this cannot dead-lock.
+        for (std::size_t done = 0; done < cipher.size();) {
+            const ssize_t n = ::write(input[1], cipher.data() + done, cipher.size() - done);
+            ASSERT_GT(n, 0);
+            done += std::size_t(n);
+        }
+    }
+    ::close(input[1]);
+
+    pollfd ready{output[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 120000), 1) << "no output"; // a guard against a hang only
+    for (const auto& entry : fs::directory_iterator(tmp))
+        if (entry.is_regular_file())
+            EXPECT_EQ(readAll(entry.path()).find(marker), std::string::npos) << entry.path();
+
+    std::string out;
+    char block[1 << 16];
+    for (ssize_t n; (n = ::read(output[0], block, sizeof block)) > 0;)
+        out.append(block, std::size_t(n));
+    ::close(output[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(out == plain) << out.size() << " bytes instead of " << plain.size();
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CliHoldBack, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FromPipe" : "FromFile"; });
+
+// Standard output that is a regular file is written as the text decodes and cut back to where
+// it began when the text turns out damaged, so the file is as it was before the run.
+TEST_F(CliFaults, DamagedTextLeavesStandardOutputFileAsItWas)
+{
+    std::string cipher = encrypt(lettersOf(1 << 20), 64, false);
+    cipher[cipher.size() - 3] = 'x';
+    writeAll(dir / "damaged", cipher);
+    writeAll(dir / "out", "kept\n");
+    const ProcessResult r = runProcess(
+        {"/bin/sh",
+         {"-c", R"("$0" decrypt --key-size 64 --unpacked --password-file "$1" "$2" >>"$3")",
+          cliPath(), passwordFile, dir / "damaged", dir / "out"},
+         {},
+         {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
+         {},
+         -1,
+         {}});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(readAll(dir / "out"), "kept\n");
+    const ProcessResult fresh = runProcess(
+        {"/bin/sh",
+         {"-c", R"("$0" decrypt --key-size 64 --unpacked --password-file "$1" "$2" >"$3")",
+          cliPath(), passwordFile, dir / "damaged", dir / "fresh"},
+         {},
+         {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
+         {},
+         -1,
+         {}});
+    EXPECT_EQ(fresh.exitCode, 1) << fresh.err;
+    EXPECT_EQ(fs::file_size(dir / "fresh"), 0u);
+}
