@@ -12,24 +12,30 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace kelvane {
 namespace {
 
-constexpr qint64 eventsEveryMs = 50;
+constexpr int eventsEveryMs = 50;
 constexpr qint64 progressAfterMs = 500;
 constexpr std::size_t savePiece = std::size_t(8) << 20;
 
-// Lets the window's events through while a file is read or written, and shows the progress
-// window once the work has gone on long enough for a person to wonder.
+// Runs the reading or writing of a file on a thread of its own while the window's events go
+// on every 50 ms or so (the window busy, so that nothing changes the document meanwhile), and
+// shows the progress window once the work has gone on long enough for a person to wonder.
+// Flushing a large file to the disk can take seconds in one call; the window stays alive.
 class Responsive {
 public:
     Responsive(DocumentSurface& surface, QString text) : surface_(surface), text_(std::move(text))
     {
-        clock_.start();
     }
     ~Responsive()
     {
@@ -37,15 +43,40 @@ public:
             surface_.progressWindow().hide();
     }
 
-    void step(std::uint64_t done, std::uint64_t total)
+    /// Runs `work(done, total)`; the work stores its progress in them as it goes.
+    void
+    run(const std::function<void(std::atomic<std::uint64_t>&, std::atomic<std::uint64_t>&)>& work)
     {
-        const qint64 now = clock_.elapsed();
-        if (now - last_ < eventsEveryMs)
-            return;
-        last_ = now;
+        std::atomic<std::uint64_t> done{0};
+        std::atomic<std::uint64_t> total{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool over = false;
+        std::thread worker([&] {
+            work(done, total);
+            const std::lock_guard<std::mutex> lock(mutex);
+            over = true;
+            finished.notify_one();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(eventsEveryMs),
+                                  [&] { return over; })) {
+            lock.unlock();
+            step(clock.elapsed(), done, total);
+            lock.lock();
+        }
+        lock.unlock();
+        worker.join();
+    }
+
+private:
+    void step(qint64 elapsed, std::uint64_t done, std::uint64_t total)
+    {
         if (!busy_)
-            busy_.emplace(surface_); // nothing can change the document or start a command
-        if (!shown_ && now >= progressAfterMs) {
+            busy_.emplace(surface_);
+        if (!shown_ && elapsed >= progressAfterMs) {
             lblEncDec& progress = surface_.progressWindow();
             progress.setText(text_);
             progress.show();
@@ -56,11 +87,8 @@ public:
         Toolkit::instance().processEvents();
     }
 
-private:
     DocumentSurface& surface_;
     QString text_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
     std::optional<BusyGuard> busy_;
     bool shown_ = false;
 };
@@ -113,10 +141,14 @@ QString DocumentFile::inexactName(const QString& path)
 DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString& path,
                                          std::string& content)
 {
-    Responsive responsive(surface, tr("Opening........"));
-    const ReadResult r = readDocument(
-        QFile::encodeName(path).toStdString(), content,
-        [&](std::uint64_t done, std::uint64_t total) { responsive.step(done, total); });
+    const std::string encoded = QFile::encodeName(path).toStdString();
+    ReadResult r;
+    Responsive(surface, tr("Opening........")).run([&](auto& done, auto& total) {
+        r = readDocument(encoded, content, [&](std::uint64_t d, std::uint64_t t) {
+            done = d;
+            total = t;
+        });
+    });
     Outcome outcome;
     switch (r.status) {
     case ReadResult::Status::Done:
@@ -160,16 +192,18 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
     default:
         break;
     }
-    Responsive responsive(surface, tr("Saving........"));
     FileSaver saver;
-    bool ok = saver.open(encoded);
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const std::size_t n = std::min(savePiece, text.size() - done);
-        ok = saver.write(text.substr(done, n));
-        done += n;
-        responsive.step(done, text.size());
-    }
-    if (ok && saver.commit()) {
+    bool ok = false;
+    Responsive(surface, tr("Saving........")).run([&](auto& done, auto& total) {
+        total = text.size();
+        ok = saver.open(encoded);
+        for (std::size_t at = 0; ok && at < text.size(); at += savePiece) {
+            ok = saver.write(text.substr(at, savePiece));
+            done = at + std::min(savePiece, text.size() - at);
+        }
+        ok = ok && saver.commit();
+    });
+    if (ok) {
         outcome.ok = true;
         return outcome;
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,17 @@ std::uint64_t meminfoKb(const char* key)
         std::fclose(info);
     }
     return value;
+}
+
+// Memory for a large document is taken in huge pages where the system offers them: a fault per
+// 2 MB instead of per 4 KB is what lets reading keep up with the page cache.
+void adviseHugePages(char* data, std::size_t size)
+{
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 struct Descriptor {
@@ -95,50 +107,73 @@ ReadResult readDocument(const std::string& path, std::string& content,
         result.status = ReadResult::Status::TooLarge;
         return result;
     }
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    // The size at opening, read straight into the string's own memory, never filled first.
+    std::size_t done = 0;
+    const auto fill = [&](char* data, std::size_t room) {
+        adviseHugePages(data, room);
+        while (done < room) {
+            const ssize_t n = ::read(file.fd, data + done, std::min(piece, room - done));
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n < 0) {
+                result.error = errno;
+                break;
+            }
+            if (n == 0)
+                break; // the file was cut meanwhile: what it holds is the document
+            done += std::size_t(n);
+            if (progress)
+                progress(done, size);
+        }
+        return done;
+    };
     try {
         std::string fresh;
-        fresh.reserve(std::size_t(size));
+#ifdef __cpp_lib_string_resize_and_overwrite
+        fresh.resize_and_overwrite(std::size_t(size), fill);
+#else
+        fresh.resize(std::size_t(size));
+        fresh.resize(fill(fresh.data(), fresh.size()));
+#endif
         content.swap(fresh);
     } catch (const std::bad_alloc&) {
         result.status = ReadResult::Status::TooLarge;
         return result;
     }
-    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
-    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (result.error != 0)
+        return result;
 
-    // The size at opening, then more only while the size stays what it was: files that the
-    // system makes as they are read (/proc) announce a size of their own and give more, a file
-    // that another program appends to grows and is read no further.
-    std::size_t done = 0;
-    for (;;) {
-        if (done >= size) {
-            if (::fstat(file.fd, &st) != 0 || std::uint64_t(st.st_size) != size) {
-                result.grew = std::uint64_t(st.st_size) > size;
-                break;
-            }
-            if (content.capacity() < done + piece) {
-                try {
-                    content.reserve(std::max(content.capacity() * 2, done + piece));
-                } catch (const std::bad_alloc&) {
-                    result.status = ReadResult::Status::TooLarge;
-                    return result;
-                }
-            }
+    // Then more only while the size stays what it was: files that the system makes as they
+    // are read (/proc) announce a size of their own and give more, a file that another program
+    // appends to grows and is read no further.
+    while (done == content.size()) {
+        if (::fstat(file.fd, &st) != 0 || std::uint64_t(st.st_size) != size) {
+            result.grew = std::uint64_t(st.st_size) > size;
+            break;
         }
-        const std::size_t want =
-            done < size ? std::size_t(std::min<std::uint64_t>(piece, size - done)) : piece;
-        content.resize(done + want); // within the capacity reserved: no reallocation
-        const ssize_t n = ::read(file.fd, content.data() + done, want);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
+        try {
+            if (content.capacity() < done + piece)
+                content.reserve(std::max(content.capacity() * 2, done + piece));
+            content.resize(done + piece);
+        } catch (const std::bad_alloc&) {
+            result.status = ReadResult::Status::TooLarge;
+            return result;
+        }
+        ssize_t n;
+        do
+            n = ::read(file.fd, content.data() + done, piece);
+        while (n < 0 && (errno == EINTR || errno == EAGAIN));
         if (n < 0) {
             result.error = errno;
             return result;
         }
-        content.resize(done + std::size_t(n));
-        if (n == 0)
-            break; // the end, or the file was cut meanwhile: what it holds is the document
         done += std::size_t(n);
+        content.resize(done);
+        if (n == 0)
+            break;
         if (progress)
             progress(done, std::max<std::uint64_t>(size, done));
     }
