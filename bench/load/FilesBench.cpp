@@ -1,0 +1,227 @@
+// The window's Open and Save of a large file against the machine's own file speed, measured in
+// one run on the same file system: Open beside `cat FILE > /dev/null` of the same cached file,
+// Save (the atomic replace, and in place for a file with a second hard link) beside `cp` and
+// `sync` of the same bytes. Also the longest wait between two turns of the window's events
+// while the file is read or written, whether the progress window showed, and the memory the
+// open document holds. Prints each figure with its limit and the ratio.
+//
+//     FilesBench FOLDER [MEGABYTES]      (offscreen: QT_QPA_PLATFORM=offscreen)
+
+#include "DocumentFile.h"
+#include "FileCommands.h"
+#include "Form1.h"
+#include "lblEncDec.h"
+#include "TextEditor.h"
+#include "Toolkit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace kelvane;
+
+namespace {
+
+// Answers the file dialogs from a list, every message with its default (and counts it), and
+// keeps the longest time between two turns of the events.
+class BenchToolkit final : public Toolkit {
+public:
+    BenchToolkit() { Toolkit::install(this); }
+    ~BenchToolkit() override { Toolkit::install(nullptr); }
+    std::deque<QString> files;
+    int messages = 0;
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceEvents;
+
+    void startWatching()
+    {
+        longestGapMs = 0;
+        sinceEvents.start();
+    }
+    qint64 stopWatching()
+    {
+        longestGapMs = std::max(longestGapMs, sinceEvents.elapsed());
+        return longestGapMs;
+    }
+
+    Button message(QWidget*, const MessageRequest& request) override
+    {
+        ++messages;
+        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+        return request.defaultButton;
+    }
+    std::optional<QString> openFileName(QWidget*, const FileRequest&) override { return next(); }
+    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override { return next(); }
+    bool openInViewer(const QString&) override { return false; }
+    void processEvents() override
+    {
+        longestGapMs = std::max(longestGapMs, sinceEvents.elapsed());
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+    }
+
+private:
+    std::optional<QString> next()
+    {
+        if (files.empty())
+            return std::nullopt;
+        QString f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+double seconds(const QElapsedTimer& clock)
+{
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+double shell(const std::string& command)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+    return seconds(clock);
+}
+
+double residentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void writeSample(const QString& path, qint64 size)
+{
+    const QByteArray line =
+        "Dear reader, the quick brown fox jumps over the lazy dog \xe9\xfc\t0123.\r\n";
+    QByteArray block;
+    while (block.size() < (8 << 20))
+        block += line;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (qint64 done = 0; done < size; done += block.size())
+        file.write(block.constData(), std::min<qint64>(block.size(), size - done));
+}
+
+std::string quoted(const QString& path)
+{
+    return "'" + QFile::encodeName(path).toStdString() + "'";
+}
+
+void row(const char* what, double value, double limit, const char* unit)
+{
+    std::printf("| %-44s | %9.3f %-4s | %9.3f %-4s | %5.2f |\n", what, value, unit, limit, unit,
+                value / limit);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: FilesBench FOLDER [MEGABYTES]\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const qint64 size = (argc > 2 ? std::atoll(argv[2]) : 1000) * 1000 * 1000;
+    const QString plain = folder + QStringLiteral("/files-bench.txt");
+    const QString copy = folder + QStringLiteral("/files-bench-cp.txt");
+    const QString saved = folder + QStringLiteral("/files-bench-saved.txt");
+    const QString link = folder + QStringLiteral("/files-bench-link.txt");
+    writeSample(plain, size);
+    shell("sync");
+
+    BenchToolkit toolkit;
+    Form1 form;
+    form.resize(800, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    const double before = residentMb();
+
+    // cat twice: the first fills the page cache, the second is the figure.
+    shell("cat " + quoted(plain) + " >/dev/null");
+    const double cat = shell("cat " + quoted(plain) + " >/dev/null");
+
+    // The reading alone, into a string as Open reads: the part of Open that is the file's.
+    QElapsedTimer clock;
+    double readOnly = 0;
+    {
+        std::string content;
+        clock.start();
+        const bool read = DocumentFile::read(form, plain, content).ok;
+        readOnly = seconds(clock);
+        if (!read || content.size() != std::size_t(size))
+            return std::fprintf(stderr, "the file was not read\n"), 1;
+    }
+    const double catAgain = shell("cat " + quoted(plain) + " >/dev/null");
+
+    toolkit.files = {plain};
+    toolkit.startWatching();
+    clock.restart();
+    form.fileCommands().openFile_Click();
+    const double open = seconds(clock);
+    const qint64 openGap = toolkit.stopWatching();
+    const bool openProgress = form.progressWindow().text() == QStringLiteral("Opening........");
+    QCoreApplication::processEvents();
+    const double after = residentMb();
+    if (form.Text1->size() != std::size_t(size))
+        return std::fprintf(stderr, "the document did not open\n"), 1;
+
+    const double cpSync = shell("cp " + quoted(plain) + " " + quoted(copy) + " && sync");
+    QFile::remove(copy);
+    shell("sync");
+
+    toolkit.files = {saved};
+    toolkit.startWatching();
+    clock.restart();
+    const bool savedAs = form.fileCommands().saveas_Click();
+    const double save = seconds(clock);
+    const qint64 saveGap = toolkit.stopWatching();
+    shell("sync");
+
+    // A second hard link makes Save write in place, after a backup of the old content.
+    ::link(QFile::encodeName(saved).constData(), QFile::encodeName(link).constData());
+    const double cpSync2 = shell("cp " + quoted(plain) + " " + quoted(copy) + " && sync");
+    QFile::remove(copy);
+    shell("sync");
+    toolkit.startWatching();
+    clock.restart();
+    const bool savedInPlace = form.fileCommands().saveFile_Click();
+    const double inPlace = seconds(clock);
+    const qint64 inPlaceGap = toolkit.stopWatching();
+    const bool same = savedAs && savedInPlace && QFile(link).size() == size;
+
+    std::printf("document %lld bytes; cat %.3f s, cp + sync %.3f s and %.3f s\n\n",
+                static_cast<long long>(size), cat, cpSync, cpSync2);
+    std::printf("| %-44s | %-14s | %-14s | ratio |\n|---|---|---|---|\n", "figure", "measured",
+                "limit");
+    row("reading (DocumentFile::read) / cat FILE", readOnly, 1.5 * cat, "s");
+    row("Open, the editor's part included / cat FILE", open, 1.5 * catAgain, "s");
+    row("Save As (atomic) / cp + sync", save, 1.5 * cpSync, "s");
+    row("Save in place (2 links) / cp + sync", inPlace, 1.5 * cpSync2, "s");
+    row("longest wait for events, Open", double(openGap), 100, "ms");
+    row("longest wait for events, Save As", double(saveGap), 100, "ms");
+    row("longest wait for events, Save in place", double(inPlaceGap), 100, "ms");
+    const double documentMb = double(size) / (1 << 20);
+    row("resident after Open less before (MiB)", after - before, 1.1 * documentMb + 30, "MiB");
+    row("resident after Open, whole process (MiB)", after, 1.1 * documentMb + 30, "MiB");
+    std::printf("\nprogress window during Open: %s; messages: %d; saved files whole: %s\n",
+                openProgress ? "shown" : "not shown", toolkit.messages, same ? "yes" : "NO");
+    for (const QString& f : {plain, saved, link})
+        QFile::remove(f);
+    return same && toolkit.messages == 0 ? 0 : 1;
+}
