@@ -194,10 +194,9 @@ bool FileSaver::prepareReplace()
         ::flock(fd, LOCK_EX);
     } else if (!options_.unnamedTemporaries || errno == EOPNOTSUPP || errno == EISDIR ||
                errno == EINVAL || errno == ENOENT) {
-        fd = createNamedTemporary(dirFd_, "", saveTemporary, tempName_);
+        fd = createNamedTemporary(dirFd_, "", saveTemporary, tempName_, &tempSlot_);
         if (fd < 0)
             return fail(errno);
-        tempSlot_ = rememberTemporary(dirFd_, tempName_);
     } else {
         return fail(errno);
     }
@@ -330,15 +329,19 @@ bool FileSaver::commit()
             const std::string self = "/proc/self/fd/" + std::to_string(fd_);
             for (int attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
                 const std::string name = temporaryName("", saveTemporary);
+                tempSlot_ = rememberTemporary(dirFd_, name);
                 if (::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) ==
                         0 ||
                     (errno != EEXIST &&
                      ::linkat(fd_, "", dirFd_, name.c_str(), AT_EMPTY_PATH) == 0)) {
                     tempName_ = name;
-                    tempSlot_ = rememberTemporary(dirFd_, tempName_);
-                } else if (errno != EEXIST) {
-                    return undo(errno);
+                    continue;
                 }
+                const int error = errno;
+                forgetTemporary(tempSlot_);
+                tempSlot_ = -1;
+                if (error != EEXIST)
+                    return undo(error);
             }
             if (tempName_.empty())
                 return undo(EEXIST);

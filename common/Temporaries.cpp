@@ -77,12 +77,22 @@ std::string temporaryName(const std::string& prefix, const char* purpose)
 }
 
 int createNamedTemporary(int dirFd, const std::string& prefix, const char* purpose,
-                         std::string& name)
+                         std::string& name, int* slot)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName(prefix, purpose);
+        // Remembered before it exists, so that no signal can come between its creation and
+        // the registry.
+        if (slot)
+            *slot = rememberTemporary(dirFd, name);
         const int fd =
             ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && slot) {
+            const int error = errno;
+            forgetTemporary(*slot);
+            *slot = -1;
+            errno = error;
+        }
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -93,6 +103,10 @@ int createNamedTemporary(int dirFd, const std::string& prefix, const char* purpo
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
             return fd;
         ::close(fd);
+        if (slot) {
+            forgetTemporary(*slot);
+            *slot = -1;
+        }
     }
     errno = EEXIST;
     return -1;

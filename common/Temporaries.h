@@ -20,10 +20,11 @@ inline constexpr const char* backupTemporary = "backup"; ///< old content kept d
 std::string temporaryName(const std::string& prefix, const char* purpose);
 
 /// Creates "<prefix>.kelvane-<purpose>-XXXXXX" in the folder `dirFd` (O_EXCL, mode 0600,
-/// read and write), locked; `name` receives its name. Returns the descriptor, or -1 with
-/// errno set.
+/// read and write), locked; `name` receives its name. With `slot`, the name is remembered for
+/// removal on signals from before the file exists, and *slot receives the registry's slot (-1
+/// when none was free, or on failure). Returns the descriptor, or -1 with errno set.
 int createNamedTemporary(int dirFd, const std::string& prefix, const char* purpose,
-                         std::string& name);
+                         std::string& name, int* slot = nullptr);
 
 /// Whether `name` has the pattern of a temporary of `purpose` (with any prefix).
 bool isTemporaryName(const std::string& name, const char* purpose);
