@@ -1,6 +1,8 @@
 #include "CipherStream.h"
 #include "Secrets.h"
 
+#include <numeric>
+
 namespace kelvane {
 namespace detail {
 
@@ -13,6 +15,8 @@ BodyEncoder::BodyEncoder(std::string_view key1, std::string_view key2, std::stri
                          bool pack)
     : table_(key1, key2), header_(std::move(header)), pack_(pack)
 {
+    if (pack_)
+        packed_ = PackedBody::make(table_, std::lcm(key1.size(), key2.size()));
 }
 
 void BodyEncoder::write_header(std::string& out)
@@ -37,6 +41,10 @@ void BodyEncoder::update(std::string_view plain, std::string& out)
         index_ += plain.size();
         return;
     }
+    if (packed_) {
+        update_packed(plain, out);
+        return;
+    }
     reserve_more(out, 4 * plain.size());
     for (std::size_t done = 0; done < plain.size(); done += pack_piece) {
         const std::string_view piece = plain.substr(done, pack_piece);
@@ -50,8 +58,67 @@ void BodyEncoder::update(std::string_view plain, std::string& out)
 void BodyEncoder::finish(std::string& out)
 {
     write_header(out);
-    if (pack_)
+    if (packed_ && body_started_)
+        finish_packed(out);
+    else if (pack_)
         packer_.finish(out);
+}
+
+void BodyEncoder::update_packed(std::string_view plain, std::string& out)
+{
+    if (plain.empty())
+        return;
+    // Room for 13 characters per plain character (a character completed by the next group
+    // included) and the table's copies past the end; trimmed below.
+    const std::size_t n = plain.size();
+    reserve_more(out, 13 * (n + 1) + 32);
+    const std::size_t start = out.size();
+    out.resize(start + 13 * (n + 1) + 32);
+    char* d = out.data() + start;
+    if (!body_started_) {
+        // The header's last digits, not yet written, join the body's first digits: a pending
+        // group P (1 to 25) takes the 1 (P1 is written when it is over 25) and, for P1 of 11 or
+        // 21, the next digit too, which completes the character then.
+        std::string tail;
+        packer_.finish(tail);
+        body_started_ = true;
+        if (!tail.empty()) {
+            const int p = static_cast<unsigned char>(tail[0]);
+            *d++ = static_cast<char>(p >= 3 ? p * 10 + 1 : p * 100 + 10);
+            entry_ = p >= 3 ? 1 : 2;
+        }
+    }
+    if (holding_packed_)
+        *d++ = held_packed_;
+    holding_packed_ = false;
+    if (holding_plain_)
+        entry_ = packed_->pack(std::string_view(&held_plain_, 1), index_ - 1, entry_, d);
+    entry_ = packed_->pack(plain.substr(0, n - 1), index_, entry_, d);
+    held_plain_ = plain[n - 1];
+    holding_plain_ = true;
+    index_ += n;
+    if (entry_ == 2) {
+        held_packed_ = *--d;
+        holding_packed_ = true;
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+}
+
+void BodyEncoder::finish_packed(std::string& out)
+{
+    // The held character's group ends the text: packed by the rule itself from where the
+    // packing enters it.
+    char digits[8];
+    table_.encode(std::string_view(&held_plain_, 1), index_ - 1, digits);
+    std::string_view rest(digits, 8);
+    if (holding_packed_)
+        out += static_cast<char>(held_packed_ + (digits[1] - '0'));
+    rest.remove_prefix(entry_);
+    Vornalenc::Packer last;
+    last.update(rest, out);
+    last.finish(out);
+    wipe(digits, sizeof digits);
+    holding_plain_ = holding_packed_ = false;
 }
 
 } // namespace detail

@@ -3,6 +3,7 @@
 
 #include "CipherCore.h"
 #include "KeySizes.h"
+#include "PackedBody.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
@@ -22,6 +23,8 @@ public:
 
 private:
     void write_header(std::string& out);
+    void update_packed(std::string_view plain, std::string& out);
+    void finish_packed(std::string& out);
 
     EncodeTable table_;
     std::string header_;
@@ -30,6 +33,17 @@ private:
     std::uint64_t index_ = 0;
     Vornalenc::Packer packer_;
     std::string digits_; // a piece of the body on its way to the packer
+
+    // Enciphering and packing in one step, when the keys allow it. The last plain character of
+    // each update is held back: its group's last character depends on whether another group
+    // follows. So is a character that the next group completes.
+    std::unique_ptr<PackedBody> packed_;
+    bool body_started_ = false;
+    PackedBody::Entry entry_ = 0;
+    bool holding_plain_ = false;
+    char held_plain_ = 0;
+    bool holding_packed_ = false;
+    char held_packed_ = 0;
 };
 
 } // namespace kelvane::detail

@@ -111,3 +111,28 @@ TEST(RoundTripLarge, PackedTextsLongerThanTheInternalPiecesComeBack)
     EXPECT_EQ(Vornaldec::unpack(cipher).size(), 2048 + 8 * plain.size());
     EXPECT_EQ(Vornaldec::decrypt_text(cipher, size, password, fallback, true), plain);
 }
+
+TEST(RoundTripPacked, PackedEncryptionIsThePackingOfTheDigitsAtEveryJoin)
+{
+    // Many key pairs and short texts: the header's last digits join the body's first in every
+    // way, and the text ends wherever the packing can stand in a cipher group.
+    const std::string plain = test::all_codes_text(300);
+    for (const KeySize& size : key_sizes)
+        for (std::uint64_t seed = 0; seed < 24; ++seed)
+            for (const std::size_t length : {0, 1, 2, 9, 300}) {
+                const std::string_view text = std::string_view(plain).substr(seed, length);
+                test::SeededRandom random(seed), same(seed), again(seed);
+                const std::string digits =
+                    Vornalenc::encrypt_text(text, size, password, fallback, false, random);
+                const std::string packed =
+                    Vornalenc::encrypt_text(text, size, password, fallback, true, same);
+                ASSERT_EQ(packed, Vornalenc::pack(digits))
+                    << size.caption << ", seed " << seed << ", " << length << " characters";
+                Vornalenc::Encryptor encryptor(size, password, fallback, true, again);
+                std::string streamed;
+                for (std::size_t i = 0; i < text.size(); ++i)
+                    encryptor.update(text.substr(i, 1), streamed);
+                encryptor.finish(streamed);
+                ASSERT_EQ(streamed, packed) << size.caption << ", seed " << seed << ", one by one";
+            }
+}
