@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace kelvane::cli {
 namespace {
 
 // Digits per segment, at most: small enough to stay in the caches between the thread that reads
-// it and the one that deciphers it.
-constexpr std::size_t segmentTarget = std::size_t(1) << 16;
+// it and the one that deciphers it, large enough that handing it over costs little beside
+// deciphering it (some 30 us).
+constexpr std::size_t segmentTarget = std::size_t(1) << 19;
 constexpr unsigned maxWorkers = 4;
 
 // Feeds a piece of the text that is not its end (the end's blanks were held back before the
@@ -34,21 +37,35 @@ void feedInside(Vornaldec::Decryptor& decryptor, std::string_view piece, std::ui
     }
 }
 
+// The processors this process may run on (fewer than the machine's under taskset or a cgroup).
+unsigned usableProcessors()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 } // namespace
 
 ParallelDecryptor::ParallelDecryptor(const KeySize& size, std::string_view password,
-                                     std::string_view fallback, bool packed)
+                                     std::string_view fallback, bool packed, unsigned threads,
+                                     std::size_t segmentDigits)
     : size_(size), password_(password), fallback_(fallback), packed_(packed)
 {
     const std::size_t cycle = std::size_t(size.header_length()); // N groups of eight digits
-    segmentDigits_ = std::max<std::size_t>(1, segmentTarget / cycle) * cycle;
+    const std::size_t target = segmentDigits ? segmentDigits : segmentTarget;
+    segmentDigits_ = std::max<std::size_t>(1, target / cycle) * cycle;
     if (packed_)
         unpacked_.reserve(3 * (std::size_t(1) << 16));
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, maxWorkers);
+    const unsigned workers = threads ? threads : std::min(usableProcessors(), maxWorkers);
     slots_.resize(2 * workers);
     pending_.reserve(segmentDigits_);
-    for (unsigned i = 0; i < workers; ++i)
-        workers_.emplace_back([this] { work(); });
+    // On one processor threads would only take turns: the segments are deciphered as they are
+    // cut, by the calling thread.
+    if (workers > 1)
+        for (unsigned i = 0; i < workers; ++i)
+            workers_.emplace_back([this] { work(); });
 }
 
 ParallelDecryptor::~ParallelDecryptor()
@@ -139,6 +156,15 @@ void ParallelDecryptor::dispatch(bool last, std::string& out)
     slot.error = nullptr;
     dispatched_ += slot.input.size();
     ++inFlight_;
+    if (workers_.empty()) {
+        try {
+            decipher(inline_, slot);
+        } catch (...) {
+            slot.error = std::current_exception();
+        }
+        slot.done = true;
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(&slot);

@@ -26,8 +26,11 @@ namespace kelvane::cli {
 
 class ParallelDecryptor {
 public:
+    /// `threads`: how many threads decipher; 0 for one per processor this process may run on,
+    /// at most four; 1 for none besides the caller's. `segmentDigits`: the digits of a segment
+    /// at most, rounded down to whole key cycles; 0 for the default (512 Ki).
     ParallelDecryptor(const KeySize& size, std::string_view password, std::string_view fallback,
-                      bool packed);
+                      bool packed, unsigned threads = 0, std::size_t segmentDigits = 0);
     ~ParallelDecryptor();
     ParallelDecryptor(const ParallelDecryptor&) = delete;
     ParallelDecryptor& operator=(const ParallelDecryptor&) = delete;
@@ -77,7 +80,8 @@ private:
     std::condition_variable finished_;
     std::deque<Slot*> queue_;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    std::vector<std::thread> workers_; // none on one processor: inline_ deciphers
+    Worker inline_;
 };
 
 } // namespace kelvane::cli

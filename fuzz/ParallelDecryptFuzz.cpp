@@ -69,15 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Outcome whole = outcomeOf(
         [&] { return Vornaldec::decrypt_text(cipher, keySize, password, fallback, packed); });
-    const Outcome parallel = outcomeOf([&] {
-        cli::ParallelDecryptor decryptor(keySize, password, fallback, packed);
-        std::string out;
-        for (std::size_t i = 0; i < cipher.size(); i += piece)
-            decryptor.update(std::string_view(cipher).substr(i, piece), out);
-        decryptor.finish(out);
-        return out;
-    });
-    FUZZ_CHECK(parallel == whole, "parallel decryption gives what one decryption gives");
+    // Segments of 64 Ki digits, so that the texts here span several; on worker threads and on
+    // the caller's alone.
+    const auto parallelOutcome = [&](unsigned threads) {
+        return outcomeOf([&] {
+            cli::ParallelDecryptor decryptor(keySize, password, fallback, packed, threads,
+                                             std::size_t(1) << 16);
+            std::string out;
+            for (std::size_t i = 0; i < cipher.size(); i += piece)
+                decryptor.update(std::string_view(cipher).substr(i, piece), out);
+            decryptor.finish(out);
+            return out;
+        });
+    };
+    FUZZ_CHECK(parallelOutcome(4) == whole, "parallel decryption gives what one decryption gives");
+    FUZZ_CHECK(parallelOutcome(1) == whole, "decryption on the caller's thread alone agrees");
     if (damage == 0)
         FUZZ_CHECK(whole == Outcome(plain), "an intact text decrypts");
     return 0;
