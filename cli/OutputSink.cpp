@@ -65,6 +65,9 @@ OutputSink::OwnedStream::~OwnedStream()
 
 void OutputSink::write(std::string& bytes)
 {
+    // A step that produced nothing (a segment still being gathered) wakes no writer.
+    if (bytes.empty())
+        return;
     writer_.put(bytes);
 }
 
