@@ -1,8 +1,10 @@
-// Throughput of the engine's transforms over an 8 MiB CRLF text (bytes of input per second).
+// Throughput of the engine's transforms over an 8 MiB CRLF text (bytes of input per second), on
+// one thread. Decryption, packing and unpacking run on each vector path the processor offers.
 // Outputs go to buffers reused from one iteration to the next, so page faults of fresh memory
 // are not counted; Encrypt and Decrypt feed 1 MiB chunks as kelvane-cli does.
 
 #include "ScrambleRules.h"
+#include "VectorPaths.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
@@ -18,6 +20,27 @@ namespace {
 constexpr std::size_t text_size = 8 << 20;
 constexpr std::size_t chunk = 1 << 20;
 const KeySize& size2048 = *key_size_by_bits(2048);
+
+// Runs a benchmark on the vector path given as its last argument (0 portable, 1 SSSE3 and
+// SSE4.1, 2 AVX2; skipped where the processor lacks it), then goes back to the best one.
+class OnPath {
+public:
+    OnPath(benchmark::State& state, int arg) : ok_(false)
+    {
+        const auto path = static_cast<detail::VectorPath>(state.range(arg));
+        for (const detail::VectorPath available : detail::available_vector_paths())
+            ok_ = ok_ || available == path;
+        if (!ok_)
+            state.SkipWithError("this processor lacks the vector path");
+        else
+            detail::force_vector_path(path);
+    }
+    ~OnPath() { detail::force_vector_path(detail::available_vector_paths().back()); }
+    explicit operator bool() const { return ok_; }
+
+private:
+    bool ok_;
+};
 
 const std::string& plain_text()
 {
@@ -69,6 +92,9 @@ void BM_Encrypt(benchmark::State& state)
 
 void BM_Decrypt(benchmark::State& state)
 {
+    const OnPath path(state, 1);
+    if (!path)
+        return;
     const bool packed = state.range(0) != 0;
     const std::string& cipher = cipher_text(packed);
     std::string out;
@@ -114,6 +140,9 @@ void BM_DecipherText(benchmark::State& state)
 
 void BM_Pack(benchmark::State& state)
 {
+    const OnPath path(state, 0);
+    if (!path)
+        return;
     const std::string& digits = cipher_text(false);
     std::string out;
     for (auto _ : state) {
@@ -128,6 +157,9 @@ void BM_Pack(benchmark::State& state)
 
 void BM_Unpack(benchmark::State& state)
 {
+    const OnPath path(state, 0);
+    if (!path)
+        return;
     const std::string& packed = cipher_text(true);
     std::string out;
     for (auto _ : state) {
@@ -164,11 +196,14 @@ void BM_Copy(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Encrypt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Decrypt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decrypt)
+    ->ArgNames({"packed", "path"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncipherText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecipherText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack)->ArgName("path")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unpack)->ArgName("path")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rule<swap_pairs>)->Name("BM_SwapPairs")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rule<reverse_all>)->Name("BM_ReverseAll")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rule<reverse_halves>)->Name("BM_ReverseHalves")->Unit(benchmark::kMillisecond);
