@@ -20,6 +20,8 @@ PasswordDialog::PasswordDialog(DocumentSurface& surface, QWidget* parent, int wi
 
     Text1 = new PasswordBox(this);
     place(Text1, QStringLiteral("Text1"), 2880, 120, 1935, 285);
+    // The label names its box, to a screen reader as on screen.
+    Label1->setBuddy(Text1);
 
     Label2 = new QLabel(QStringLiteral("Select Encryption Algorithm"), this);
     Label2->setFont(verdana(8.25, true));

@@ -26,6 +26,7 @@ aencrypt::aencrypt(DocumentSurface& surface, QWidget* parent)
 
     Text3 = new PasswordBox(this);
     place(Text3, QStringLiteral("Text3"), 2880, 420, 1935, 285);
+    Label4->setBuddy(Text3);
 
     const char* advice[] = {"Use a password atleast 5 characters long.",
                             "Password is case sensitive. i.e. A is different from a."};

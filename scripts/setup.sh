@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
     gnupg time desktop-file-utils
+    xvfb dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     clang-format git
 )

@@ -3,8 +3,10 @@
 #include "CodePage.h"
 #include "QtCodePage.h"
 #include "Settings.h"
+#include "TextEditorAccessible.h"
 #include "TextEditorPrivate.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QChar>
 #include <QClipboard>
@@ -122,6 +124,10 @@ void TextEditor::pasteAt(std::size_t position, const QString& text)
 
 TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Private(this))
 {
+    // Before anything asks for this widget's interface, which is then kept.
+    static const bool accessible =
+        (QAccessible::installFactory(&TextEditorAccessible::factory), true);
+    Q_UNUSED(accessible);
     d->caseFold = caseFoldTable();
     for (std::size_t b = 0; b < d->wordBytes.size(); ++b) {
         const char32_t c = codepage::to_unicode(static_cast<unsigned char>(b));
@@ -137,6 +143,7 @@ TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Pri
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     setFont(Private::editorFont());
+    setAccessibleName(tr("Document"));
     d->updateMetrics();
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
         switch (action) {
@@ -182,7 +189,11 @@ void TextEditor::setText(std::string text)
     const bool couldUndo = isUndoAvailable();
     const bool couldRedo = isRedoAvailable();
     const bool hadSelection = hasSelection();
+    const std::string removedText =
+        QAccessible::isActive() ? d->buffer.text(0, Private::announcedBytes) : std::string();
     d->history.assign(d->buffer, std::move(text));
+    if (QAccessible::isActive())
+        d->announceTextChange(0, removedText, d->buffer.text(0, Private::announcedBytes));
     d->layout.clear();
     ++d->version;
     d->cursor = d->anchor = 0;
@@ -194,6 +205,7 @@ void TextEditor::setText(std::string text)
     d->announceNewStep(couldUndo, couldRedo);
     if (hadSelection)
         Q_EMIT selectionChanged();
+    d->announceCaret();
     Q_EMIT cursorPositionChanged();
     Q_EMIT changed();
 }

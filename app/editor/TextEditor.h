@@ -131,6 +131,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class TextEditorAccessible;
     /// Puts `text` in place of the selection as Paste does: line breaks of any kind as CR LF,
     /// characters outside the code page as '?', with a note.
     void insertPasted(const QString& text);

@@ -2,10 +2,14 @@
 // caret steps over bytes, words and lines.
 
 #include "CodePage.h"
+#include "QtCodePage.h"
 #include "TextEditorPrivate.h"
 
+#include <QAccessible>
 #include <QChar>
 #include <QWidget>
+
+#include <limits>
 
 namespace kelvane {
 
@@ -18,15 +22,54 @@ void TextEditor::Private::edit(std::size_t pos, std::size_t len, std::string_vie
     const bool couldRedo = history.canRedo();
     const bool hadSelection = cursor != anchor;
     const std::size_t removed = std::min(len, buffer.size() - std::min(pos, buffer.size()));
+    const std::string removedText = QAccessible::isActive()
+                                        ? buffer.text(pos, std::min(removed, announcedBytes))
+                                        : std::string();
     history.replace(buffer, pos, len, bytes, typing);
     layout.edited(buffer, pos, removed, bytes.size());
     ++version;
     // The view keeps its place in the text: an edit above the first row moves that row with it.
     if (pos < top)
         top = pos + len <= top ? top - len + bytes.size() : pos;
+    announceTextChange(pos, removedText, bytes.substr(0, announcedBytes));
     settleAfterChange(pos + bytes.size(), hadSelection);
     announceNewStep(couldUndo, couldRedo);
     Q_EMIT q->changed();
+}
+
+void TextEditor::Private::announceTextChange(std::size_t pos, std::string_view removed,
+                                             std::string_view inserted)
+{
+    if (!QAccessible::isActive())
+        return;
+    const int at = static_cast<int>(std::min<std::size_t>(pos, std::numeric_limits<int>::max()));
+    if (removed.empty()) {
+        QAccessibleTextInsertEvent event(q, at, toQString(std::string(inserted)));
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.empty()) {
+        QAccessibleTextRemoveEvent event(q, at, toQString(std::string(removed)));
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(q, at, toQString(std::string(removed)),
+                                         toQString(std::string(inserted)));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TextEditor::Private::announceCaret()
+{
+    if (!QAccessible::isActive())
+        return;
+    const auto clamp = [](std::size_t v) {
+        return static_cast<int>(std::min<std::size_t>(v, std::numeric_limits<int>::max()));
+    };
+    if (cursor != anchor) {
+        QAccessibleTextSelectionEvent selection(q, clamp(selectionStart()), clamp(selectionEnd()));
+        selection.setCursorPosition(clamp(cursor));
+        QAccessible::updateAccessibility(&selection);
+    }
+    QAccessibleTextCursorEvent event(q, clamp(cursor));
+    QAccessible::updateAccessibility(&event);
 }
 
 void TextEditor::Private::typeBytes(std::string_view bytes)
@@ -63,6 +106,12 @@ void TextEditor::Private::afterUndoRedo(std::size_t sizeBefore,
     const std::size_t inserted = range.second - range.first;
     layout.edited(buffer, range.first, inserted + sizeBefore - buffer.size(), inserted);
     ++version;
+    // The bytes the step took out are gone by now; they are announced by their count only.
+    if (QAccessible::isActive())
+        announceTextChange(
+            range.first,
+            std::string(std::min(inserted + sizeBefore - buffer.size(), announcedBytes), ' '),
+            buffer.text(range.first, std::min(inserted, announcedBytes)));
     settleAfterChange(range.second, cursor != anchor);
     emitHistory(wasUndo, wasRedo);
     Q_EMIT q->changed();
@@ -79,6 +128,7 @@ void TextEditor::Private::settleAfterChange(std::size_t caret, bool hadSelection
     q->viewport()->update();
     if (hadSelection)
         Q_EMIT q->selectionChanged();
+    announceCaret();
     Q_EMIT q->cursorPositionChanged();
 }
 
@@ -131,6 +181,8 @@ void TextEditor::Private::moveCursor(std::size_t pos, bool keepAnchor, bool atRo
             keepLastSelection(std::min(oldAnchor, oldCursor), std::max(oldAnchor, oldCursor));
         Q_EMIT q->selectionChanged();
     }
+    if (oldCursor != cursor || oldAnchor != anchor)
+        announceCaret();
     if (oldCursor != cursor)
         Q_EMIT q->cursorPositionChanged();
 }

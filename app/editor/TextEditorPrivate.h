@@ -42,6 +42,12 @@ struct TextEditor::Private {
     void afterUndoRedo(std::size_t sizeBefore, std::pair<std::size_t, std::size_t> range,
                        bool wasUndo, bool wasRedo);
     void emitHistory(bool wasUndo, bool wasRedo);
+    /// Tells assistive technology that `removed` at `pos` became `inserted` (each cut to
+    /// announcedBytes by the caller).
+    void announceTextChange(std::size_t pos, std::string_view removed, std::string_view inserted);
+    /// Tells assistive technology where the caret and the selection are.
+    void announceCaret();
+    static constexpr std::size_t announcedBytes = std::size_t(1) << 16;
     /// After a new undo step: the availability signals that changed.
     void announceNewStep(bool couldUndo, bool couldRedo);
     /// After the content changed: the caret (no selection) at `caret`, the view kept in range

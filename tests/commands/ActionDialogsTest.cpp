@@ -17,7 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QAccessible>
+
 #include <algorithm>
+#include <memory>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -119,6 +122,8 @@ private Q_SLOTS:
     void lifecycle_data() { addDialogRows(); }
     void lifecycle();
     void passwordBox();
+    void passwordBoxesAreNamedByTheirLabels_data();
+    void passwordBoxesAreNamedByTheirLabels();
     void scrambleBanner();
 };
 
@@ -348,6 +353,35 @@ void ActionDialogsTest::passwordBox()
     box.insert(QStringLiteral("c\u0101"));
     QCOMPARE(box.text(), QStringLiteral("a\u20ac b"));
     QCOMPARE(box.bytes(), std::string("a\x80 b"));
+}
+
+void ActionDialogsTest::passwordBoxesAreNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("encrypt, password") << QStringLiteral("aencrypt") << QStringLiteral("Text1")
+                                       << QStringLiteral("Enter An Encryption Password:");
+    QTest::newRow("encrypt, confirmation") << QStringLiteral("aencrypt") << QStringLiteral("Text3")
+                                           << QStringLiteral("Confirm Password:");
+    QTest::newRow("decrypt, password") << QStringLiteral("adecrypt") << QStringLiteral("Text1")
+                                       << QStringLiteral("Enter Password for Decrypting:");
+}
+
+void ActionDialogsTest::passwordBoxesAreNamedByTheirLabels()
+{
+    // What a screen reader announces: the label's text, and that the box holds a password.
+    QFETCH(QString, kind);
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    TestSurface surface;
+    std::unique_ptr<ActionDialog> dialog(makeDialog(kind, surface));
+    auto* field = dialog->findChild<PasswordBox*>(box);
+    QVERIFY(field);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(iface->state().passwordEdit);
 }
 
 void ActionDialogsTest::scrambleBanner()

@@ -1,0 +1,119 @@
+"""Starts the program on a document and reads it back through at-spi, as a screen reader would.
+
+Exit status: 0 when everything read and written matches, 1 on a mismatch, 77 when the
+accessibility bus cannot be reached (nothing to check against).
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+program, document = sys.argv[1], sys.argv[2]
+expected = open(document, "rb").read().decode("cp1252")
+failures = []
+
+
+def check(what, actual, wanted):
+    if actual != wanted:
+        failures.append(f"{what}: got {actual!r}, wanted {wanted!r}")
+
+
+def wait_for(find, seconds=120):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+try:
+    desktop = pyatspi.Registry.getDesktop(0)
+except Exception as error:  # no registry on this bus
+    print(f"skipped: the accessibility registry cannot be reached: {error}")
+    sys.exit(77)
+
+window = subprocess.Popen([program, document])
+try:
+
+    def application():
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == window.pid:
+                    return app
+            except Exception:
+                pass
+        return None
+
+    # A busy machine and a sanitizer build are slow to start: the wait is long.
+    app = wait_for(application)
+    if app is None:
+        failures.append("the program never appeared on the accessibility bus")
+        raise SystemExit
+
+    def editor():
+        return pyatspi.findDescendant(
+            app, lambda a: a.getRole() == pyatspi.ROLE_TEXT and a.name == "Document")
+
+    document_text = wait_for(editor)
+    if document_text is None:
+        failures.append("no text named \"Document\" in the window's accessibility tree")
+    else:
+        text = document_text.queryText()
+        # The file is read once the window is up: wait until the text is there.
+        wait_for(lambda: True if text.characterCount == len(expected) else None, 10)
+        check("character count", text.characterCount, len(expected))
+        check("whole text", text.getText(0, -1), expected)
+        check("line at offset 3",
+              text.getTextAtOffset(3, pyatspi.TEXT_BOUNDARY_LINE_START)[0], "first line\r\n")
+        check("word at offset 14",
+              text.getTextAtOffset(14, pyatspi.TEXT_BOUNDARY_WORD_START)[0], "second")
+        state = document_text.getState()
+        check("editable", state.contains(pyatspi.STATE_EDITABLE), True)
+        check("multi-line", state.contains(pyatspi.STATE_MULTI_LINE), True)
+        text.setCaretOffset(6)
+        check("caret", wait_for(lambda: text.caretOffset if text.caretOffset == 6 else None, 5), 6)
+        editable = document_text.queryEditableText()
+        editable.insertText(0, "New ", 4)
+        check("after an insertion",
+              wait_for(lambda: text.getText(0, 4) if text.getText(0, 4) == "New " else None, 5),
+              "New ")
+        check("text after the insertion", text.getText(0, -1), "New " + expected)
+
+        # What a screen reader hears of a change: the inserted text and the caret that moved.
+        from gi.repository import GLib
+
+        heard = []
+
+        def listen(event):
+            if event.source == document_text:
+                heard.append((event.type, event.detail1, event.any_data))
+
+        def insert():
+            editable.insertText(4, "Hi ", 3)
+            return False
+
+        def stop():
+            pyatspi.Registry.stop()
+            return False
+
+        for kind in ("object:text-changed:insert", "object:text-caret-moved"):
+            pyatspi.Registry.registerEventListener(listen, kind)
+        GLib.timeout_add(300, insert)
+        GLib.timeout_add(2500, stop)
+        pyatspi.Registry.start()
+        check("insertion heard", ("object:text-changed:insert", 4, "Hi ") in heard, True)
+        check("caret heard", any(t == "object:text-caret-moved" and d == 7 for t, d, _ in heard),
+              True)
+except SystemExit:
+    pass
+finally:
+    window.kill()
+    window.wait()
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("the document was read and edited through the accessibility bus")
