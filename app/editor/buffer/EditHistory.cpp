@@ -1,5 +1,7 @@
 #include "EditHistory.h"
 
+#include "ReserveMore.h"
+
 namespace kelvane {
 
 namespace {
@@ -23,82 +25,86 @@ void EditHistory::clear()
 void EditHistory::replace(TextBuffer& buffer, std::size_t pos, std::size_t len,
                           std::string_view bytes, bool typing)
 {
+    // Memory for the step is had before the buffer changes; the redo steps go only once the
+    // edit was made, so running out of memory leaves the buffer and the history as they were.
     pos = std::min(pos, buffer.size());
     len = std::min(len, buffer.size() - pos);
-    redo_.clear();
     if (typing && open_ && len == 0 && !undo_.empty()) {
         Step& last = undo_.back();
         if (last.typing && last.present > 0 && last.pos + last.present == pos &&
             !endsWord(buffer.at(pos - 1))) {
             buffer.insert(pos, bytes);
             last.present += bytes.size();
+            redo_.clear();
             return;
         }
     }
+    reserveMore(undo_, 1);
     Step step;
     step.pos = pos;
     step.present = bytes.size();
     step.typing = typing;
     if (pos == 0 && len == buffer.size() && len > 0) {
         // Replacing everything (select all, then type) moves the old text instead of copying it.
-        step.absent = buffer.take();
-        buffer.assign(std::string(bytes));
+        std::string text(bytes);
+        step.absent = buffer.exchange(text);
     } else {
         step.absent = buffer.text(pos, len);
         buffer.replace(pos, len, bytes);
     }
     undo_.push_back(std::move(step));
+    redo_.clear();
     open_ = typing;
 }
 
 void EditHistory::assign(TextBuffer& buffer, std::string text)
 {
-    redo_.clear();
+    reserveMore(undo_, 1);
     Step step;
     step.present = text.size();
-    step.absent = buffer.take();
-    buffer.assign(std::move(text));
+    step.absent = buffer.exchange(text);
     undo_.push_back(std::move(step));
+    redo_.clear();
     open_ = false;
 }
 
 std::pair<std::size_t, std::size_t> EditHistory::swap(TextBuffer& buffer, Step& step)
 {
-    std::string restored = std::move(step.absent);
-    const std::size_t restoredSize = restored.size();
+    const std::size_t restoredSize = step.absent.size();
     if (step.pos == 0 && step.present == buffer.size()) {
-        step.absent = buffer.take();
-        buffer.assign(std::move(restored));
+        std::string removed = buffer.exchange(step.absent);
+        step.absent = std::move(removed);
     } else {
-        step.absent = buffer.text(step.pos, step.present);
-        buffer.replace(step.pos, step.present, restored);
+        std::string removed = buffer.text(step.pos, step.present);
+        buffer.replace(step.pos, step.present, step.absent);
+        step.absent = std::move(removed);
     }
     step.present = restoredSize;
     return {step.pos, step.pos + restoredSize};
 }
 
+// Moves the last step of `from` onto `to` once it was swapped back into the buffer.
+std::pair<std::size_t, std::size_t>
+EditHistory::transfer(TextBuffer& buffer, std::vector<Step>& from, std::vector<Step>& to)
+{
+    if (from.empty())
+        return {0, 0};
+    reserveMore(to, 1);
+    const auto range = swap(buffer, from.back());
+    open_ = false;
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    return range;
+}
+
 std::pair<std::size_t, std::size_t> EditHistory::undo(TextBuffer& buffer)
 {
-    if (undo_.empty())
-        return {0, 0};
-    open_ = false;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    auto range = swap(buffer, step);
-    redo_.push_back(std::move(step));
-    return range;
+    return transfer(buffer, undo_, redo_);
 }
 
 std::pair<std::size_t, std::size_t> EditHistory::redo(TextBuffer& buffer)
 {
-    if (redo_.empty())
-        return {0, 0};
-    open_ = false;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    auto range = swap(buffer, step);
-    undo_.push_back(std::move(step));
-    return range;
+    return transfer(buffer, redo_, undo_);
 }
 
 } // namespace kelvane

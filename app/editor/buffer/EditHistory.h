@@ -35,11 +35,15 @@ public:
     void assign(TextBuffer& buffer, std::string text);
 
     /// Undoes (redoes) the last step; returns the range of bytes it put back as [pos, end).
+    /// Every change here either happens whole or, when memory runs out, throws std::bad_alloc
+    /// with the buffer and the history as they were.
     std::pair<std::size_t, std::size_t> undo(TextBuffer& buffer);
     std::pair<std::size_t, std::size_t> redo(TextBuffer& buffer);
 
 private:
     static std::pair<std::size_t, std::size_t> swap(TextBuffer& buffer, Step& step);
+    std::pair<std::size_t, std::size_t> transfer(TextBuffer& buffer, std::vector<Step>& from,
+                                                 std::vector<Step>& to);
 
     std::vector<Step> undo_;
     std::vector<Step> redo_;

@@ -1,5 +1,7 @@
 #include "PieceTable.h"
 
+#include "ReserveMore.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -7,6 +9,7 @@ namespace kelvane {
 
 void PieceTable::assign(std::string text)
 {
+    reserveMore(pieces_, 1);
     original_ = std::move(text);
     added_.clear();
     added_.shrink_to_fit();
@@ -15,6 +18,11 @@ void PieceTable::assign(std::string text)
     if (size_ > 0)
         pieces_.push_back({0, size_, false});
     hintPiece_ = hintOffset_ = 0;
+}
+
+void PieceTable::reserveEdit()
+{
+    reserveMore(pieces_, 3);
 }
 
 std::pair<std::size_t, std::size_t> PieceTable::locate(std::size_t pos) const

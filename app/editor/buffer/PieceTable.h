@@ -25,6 +25,9 @@ public:
     void insert(std::size_t pos, std::string_view bytes);
     /// Erases `len` bytes from `pos`; a range past the end is cut at the end.
     void erase(std::size_t pos, std::size_t len);
+    /// Room for the pieces of one insert and one erase, so that they cannot fail for want of
+    /// memory once they began (the inserted bytes are copied before anything changes).
+    void reserveEdit();
 
     /// The byte at `pos` (pos < size()).
     char at(std::size_t pos) const;

@@ -94,7 +94,7 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
         if (s.block == i)
             return s;
     Scan& s = scans_[nextScan_++ % scans_.size()];
-    s.block = i;
+    s.block = npos; // until it is whole: running out of memory must not leave half a scan
     s.breaks.clear();
     s.tabs.clear();
     s.tabEnds.clear();
@@ -115,6 +115,7 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
             anchor = cr + 2;
         });
     s.endCell = cell + (blockStart(i + 1) - anchor);
+    s.block = i;
     return s;
 }
 

@@ -49,6 +49,9 @@ public:
     std::string text(std::size_t pos, std::size_t len) const { return bytes_.text(pos, len); }
     std::string_view view() { return bytes_.view(); }
     std::string take();
+    /// Makes `text` the content and returns the content before. When memory runs out it throws
+    /// std::bad_alloc with the buffer and `text` as they were.
+    std::string exchange(std::string& text);
     const PieceTable& bytes() const { return bytes_; }
 
     void assign(std::string text);
@@ -136,6 +139,7 @@ private:
     std::size_t breakAt(std::size_t k) const;
 
     // Editing (TextBufferEdit.cpp).
+    void reserveScans() const;
     void replaceInBlock(std::size_t a, std::size_t pos, std::size_t len, std::string_view bytes);
     void rebuildBlocks(std::size_t pos, std::size_t len, std::string_view bytes);
     /// After the blocks before `next` were brought up to date: block `next` started at

@@ -1,6 +1,7 @@
 // Keeping the buffer's index up to date: cutting the text into blocks, and what an edit changes
 // in the blocks it touches and in those after it.
 
+#include "ReserveMore.h"
 #include "TextBuffer.h"
 #include "TextScan.h"
 
@@ -102,6 +103,29 @@ std::string TextBuffer::take()
     return out;
 }
 
+std::string TextBuffer::exchange(std::string& text)
+{
+    // The new index is built aside; the old content is taken out only once nothing can fail.
+    TextBuffer next;
+    next.blockBytes_ = blockBytes_;
+    next.bytes_.reserveEdit();
+    try {
+        next.assign(std::move(text));
+    } catch (...) {
+        text = next.bytes_.take();
+        throw;
+    }
+    try {
+        bytes_.view(); // the one copy the old content may need, made before anything changes
+    } catch (...) {
+        text = next.bytes_.take();
+        throw;
+    }
+    std::string old = bytes_.take();
+    *this = std::move(next);
+    return old;
+}
+
 std::size_t TextBuffer::breaksIn(std::size_t from, std::size_t to) const
 {
     // The CR of each pair in [from, to), its LF possibly at `to`.
@@ -140,11 +164,24 @@ void TextBuffer::replace(std::size_t pos, std::size_t len, std::string_view byte
     const std::size_t a = blockOf(pos > 0 ? pos - 1 : 0);
     const std::size_t n = blocks_.size();
     const std::size_t length = blockStart(a + 1) - blockStart(a) + bytes.size() - len;
+    reserveScans();
     const bool inside = a + 1 == n || pos + len < blockStart(a + 1);
     if (inside && length <= maxBlock() && (length >= minBlock() || n == 1))
         replaceInBlock(a, pos, len, bytes);
     else
         rebuildBlocks(pos, len, bytes);
+}
+
+void TextBuffer::reserveScans() const
+{
+    // An edit scans at most two blocks once the text has changed, each of at most maxBlock()
+    // bytes; the room for them is had before, so that running out of memory changes nothing.
+    for (std::size_t k = 0; k < 2; ++k) {
+        Scan& s = scans_[(nextScan_ + k) % scans_.size()];
+        s.breaks.reserve(maxBlock());
+        s.tabs.reserve(maxBlock());
+        s.tabEnds.reserve(maxBlock());
+    }
 }
 
 void TextBuffer::replaceInBlock(std::size_t a, std::size_t pos, std::size_t len,
@@ -154,8 +191,11 @@ void TextBuffer::replaceInBlock(std::size_t a, std::size_t pos, std::size_t len,
     const std::size_t oldBreaks = breaksIn(lo, pos + len);
     const std::size_t oldTabs = tabsIn(pos, pos + len);
     const std::size_t oldCell = a + 1 < blocks_.size() ? cellOf(a + 1) : 0;
-    bytes_.erase(pos, len);
+    // The bytes go in before the old ones come out, so that running out of memory for them
+    // changes nothing.
+    bytes_.reserveEdit();
     bytes_.insert(pos, bytes);
+    bytes_.erase(pos + bytes.size(), len);
     const std::size_t breaks = breaksIn(lo, pos + bytes.size()) - oldBreaks;
     const std::size_t tabs =
         static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\t')) - oldTabs;
@@ -190,11 +230,15 @@ void TextBuffer::rebuildBlocks(std::size_t pos, std::size_t len, std::string_vie
     const Block after = block(b);
     const std::size_t firstCell = cellOf(a);
     const std::size_t oldCell = b < n ? cellOf(b) : 0;
-    bytes_.erase(pos, len);
-    bytes_.insert(pos, bytes);
-
+    // Whatever needs memory is had before the text changes: the new blocks' room, then the
+    // bytes, which go in before the old ones come out.
     const std::size_t end = after.start + delta;
     BlockBuilder builder(first.start, end - first.start, blockBytes_, first, firstCell);
+    reserveMore(blocks_, builder.count);
+    reserveMore(cells_, builder.count);
+    bytes_.reserveEdit();
+    bytes_.insert(pos, bytes);
+    bytes_.erase(pos + bytes.size(), len);
     detail::forEachTabAndBreak(
         bytes_, first.start, end, [&](std::size_t at) { builder.tab(at); },
         [&](std::size_t cr) { builder.lineBreak(cr); });
