@@ -3,6 +3,7 @@
 #include "FindBar.h"
 #include "GoToLineDialog.h"
 #include "MenuItem.h"
+#include "OutOfMemory.h"
 #include "QtCodePage.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
@@ -55,23 +56,37 @@ EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
     editGoTo =
         addMenuItem(mnuEdit, "editGoTo", tr("&Go To Line..."), QKeySequence(Qt::CTRL | Qt::Key_G));
 
-    connect(editUndo, &QAction::triggered, &editor, &TextEditor::undo);
-    connect(editRedo, &QAction::triggered, &editor, &TextEditor::redo);
-    connect(editCut, &QAction::triggered, &editor, &TextEditor::cut);
-    connect(editCopy, &QAction::triggered, &editor, &TextEditor::copy);
-    connect(editPaste, &QAction::triggered, &editor, &TextEditor::paste);
-    connect(editDelete, &QAction::triggered, &editor, &TextEditor::deleteSelection);
-    connect(editSelectAll, &QAction::triggered, &editor, &TextEditor::selectAll);
-    connect(editFind, &QAction::triggered, this, &EditCommands::editFind_Click);
-    connect(editFindNext, &QAction::triggered, this, [this] { findAgain(false); });
-    connect(editFindPrevious, &QAction::triggered, this, [this] { findAgain(true); });
+    // Each command runs within the memory there is: running out of it is a message, and the
+    // editor and its buffer leave the document as it was.
+    const auto run = [this](auto command) {
+        return [this, command] { runWithinMemory(&window_, command); };
+    };
+    const auto onEditor = [this, run](void (TextEditor::*command)()) {
+        return run([this, command] { (editor_.*command)(); });
+    };
+    connect(editUndo, &QAction::triggered, this, onEditor(&TextEditor::undo));
+    connect(editRedo, &QAction::triggered, this, onEditor(&TextEditor::redo));
+    connect(editCut, &QAction::triggered, this, onEditor(&TextEditor::cut));
+    connect(editCopy, &QAction::triggered, this, onEditor(&TextEditor::copy));
+    connect(editPaste, &QAction::triggered, this, onEditor(&TextEditor::paste));
+    connect(editDelete, &QAction::triggered, this, onEditor(&TextEditor::deleteSelection));
+    connect(editSelectAll, &QAction::triggered, this, onEditor(&TextEditor::selectAll));
+    connect(editFind, &QAction::triggered, this, run([this] { editFind_Click(); }));
+    connect(editFindNext, &QAction::triggered, this, run([this] { findAgain(false); }));
+    connect(editFindPrevious, &QAction::triggered, this, run([this] { findAgain(true); }));
     connect(editReplace, &QAction::triggered, this, &EditCommands::editReplace_Click);
     connect(editGoTo, &QAction::triggered, this, &EditCommands::editGoTo_Click);
 
     window.addToolBar(Qt::BottomToolBarArea, findBar_);
-    connect(findBar_, &FindBar::findRequested, this, &EditCommands::findAgain);
-    connect(findBar_, &FindBar::replaceRequested, this, &EditCommands::replaceOne);
-    connect(findBar_, &FindBar::replaceAllRequested, this, &EditCommands::replaceEverywhere);
+    connect(findBar_, &FindBar::findRequested, this,
+            [this](bool backward) { runWithinMemory(&window_, [&] { findAgain(backward); }); });
+    connect(findBar_, &FindBar::replaceRequested, this, run([this] { replaceOne(); }));
+    connect(findBar_, &FindBar::replaceAllRequested, this, run([this] { replaceEverywhere(); }));
+    // Input the editor takes itself (typing, its right-button menu) reports here, once the
+    // event that ran out of memory is over.
+    connect(
+        &editor, &TextEditor::outOfMemory, this, [this] { reportOutOfMemory(&window_); },
+        Qt::QueuedConnection);
     connect(findBar_, &FindBar::closed, this, [this] { editor_.setFocus(); });
 
     connect(&editor, &TextEditor::undoAvailable, this, &EditCommands::updateActions);
@@ -178,8 +193,13 @@ std::size_t EditCommands::replaceEverywhere()
         // Locking the window takes the focus from the find bar; it gets it back afterwards.
         const QPointer<QWidget> focus = QApplication::focusWidget();
         Q_EMIT busyRequested(true);
-        count = editor_.replaceAll(pair->first, pair->second, findBar_->caseSensitive(),
-                                   [] { Toolkit::instance().processEvents(); });
+        try {
+            count = editor_.replaceAll(pair->first, pair->second, findBar_->caseSensitive(),
+                                       [] { Toolkit::instance().processEvents(); });
+        } catch (...) {
+            Q_EMIT busyRequested(false);
+            throw;
+        }
         Q_EMIT busyRequested(false);
         if (focus)
             focus->setFocus();

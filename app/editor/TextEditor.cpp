@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <new>
+
 namespace kelvane {
 
 namespace {
@@ -81,7 +83,13 @@ protected:
     {
         if (!editor_ || mimeType != QStringLiteral("text/plain"))
             return {};
-        return clipboardText(editor_->hasSelection() ? editor_->selectedText() : *last_);
+        // Asked for by another program, through the platform's code: a huge selection that
+        // memory cannot hold twice is then not offered, rather than ending the program.
+        try {
+            return clipboardText(editor_->hasSelection() ? editor_->selectedText() : *last_);
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
     }
 
 private:
@@ -375,7 +383,13 @@ QMenu* TextEditor::createContextMenu(QWidget* parent)
     const bool editable = !d->readOnly;
     const bool selected = hasSelection();
     auto add = [&](const QString& text, void (TextEditor::*slot)(), bool enabled) {
-        QAction* action = menu->addAction(text, this, slot);
+        QAction* action = menu->addAction(text, this, [this, slot] {
+            try {
+                (this->*slot)();
+            } catch (const std::bad_alloc&) {
+                Q_EMIT outOfMemory();
+            }
+        });
         action->setEnabled(enabled);
     };
     add(tr("&Undo"), &TextEditor::undo, editable && isUndoAvailable());

@@ -105,6 +105,9 @@ Q_SIGNALS:
     void cursorPositionChanged();
     /// Ctrl+Plus, Ctrl+Minus or Ctrl+0, or setZoom(), changed the font's size.
     void zoomChanged(int zoom);
+    /// Memory ran out in input the editor took itself (a key, an input method, its right-button
+    /// menu); the content is as it was.
+    void outOfMemory();
     /// A note for the status line, e.g. that pasted characters were replaced by '?'.
     void notice(const QString& text);
 
@@ -129,6 +132,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class TextEditorAccessible;

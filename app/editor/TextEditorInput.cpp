@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <new>
+
 #include <algorithm>
 
 namespace kelvane {
@@ -55,21 +57,39 @@ bool claimsKey(const QKeyEvent* event)
 
 bool TextEditor::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (claimsKey(key))
-            key->accept();
-        return true;
-    }
-    if (event->type() == QEvent::KeyPress) {
-        // Tab types a tab here rather than moving the focus; Ctrl+Tab still moves it.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && !d->readOnly) {
-            keyPressEvent(key);
+    // Input may need more memory than there is (typing into a huge document): the buffer then
+    // stays as it was, and nothing escapes into the event loop.
+    try {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (claimsKey(key))
+                key->accept();
             return true;
         }
+        if (event->type() == QEvent::KeyPress) {
+            // Tab types a tab here rather than moving the focus; Ctrl+Tab still moves it.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && !d->readOnly) {
+                keyPressEvent(key);
+                return true;
+            }
+        }
+        return QAbstractScrollArea::event(event);
+    } catch (const std::bad_alloc&) {
+        Q_EMIT outOfMemory();
+        return true;
     }
-    return QAbstractScrollArea::event(event);
+}
+
+bool TextEditor::viewportEvent(QEvent* event)
+{
+    // The mouse, a drop and the right-button menu come through the viewport.
+    try {
+        return QAbstractScrollArea::viewportEvent(event);
+    } catch (const std::bad_alloc&) {
+        Q_EMIT outOfMemory();
+        return true;
+    }
 }
 
 void TextEditor::keyPressEvent(QKeyEvent* event)

@@ -1,0 +1,182 @@
+// Running out of memory in an edit command is a message, and the document stays as it was.
+// Every allocation of a megabyte or more fails while a command runs, as on a system whose
+// memory the document has nearly filled.
+
+#include "EditCommands.h"
+#include "FindBar.h"
+#include "Form1.h"
+#include "ScriptedToolkit.h"
+#include "TextEditor.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QtTest>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Allocations of this size or more fail while it is not zero.
+std::size_t failFrom = 0;
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (failFrom != 0 && size >= failFrom)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+// The pair of the operator new above, which takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+constexpr std::size_t megabyte = 1 << 20;
+
+} // namespace
+
+class OutOfMemoryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandSaysSoAndKeepsTheDocument_data();
+    void commandSaysSoAndKeepsTheDocument();
+    void primarySelectionOfAHugeSelectAllIsNotOffered();
+};
+
+void OutOfMemoryTest::commandSaysSoAndKeepsTheDocument_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Paste of a huge clipboard") << QStringLiteral("paste");
+    QTest::newRow("Copy of a huge selection") << QStringLiteral("copy");
+    QTest::newRow("Cut of a huge selection") << QStringLiteral("cut");
+    QTest::newRow("Find in a document of many pieces") << QStringLiteral("find");
+    QTest::newRow("Typing over a huge selection") << QStringLiteral("type");
+    QTest::newRow("Undo of a huge paste") << QStringLiteral("undo");
+    QTest::newRow("Redo of a huge paste") << QStringLiteral("redo");
+}
+
+void OutOfMemoryTest::commandSaysSoAndKeepsTheDocument()
+{
+    QFETCH(QString, command);
+    ScriptedToolkit toolkit;
+    Form1 form;
+    form.show();
+    EditCommands& edit = form.editCommands();
+    TextEditor& editor = *form.Text1;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString huge(int(2 * megabyte), QLatin1Char('x'));
+
+    std::string document = "a short letter\r\n";
+    if (command == QStringLiteral("copy") || command == QStringLiteral("cut"))
+        document = huge.toStdString();
+    if (command == QStringLiteral("type"))
+        document = huge.toStdString() + "the end";
+    editor.setText(document);
+    clipboard->setText(QStringLiteral("on the clipboard"));
+    if (command == QStringLiteral("copy") || command == QStringLiteral("cut")) {
+        edit.editSelectAll->trigger();
+    } else if (command == QStringLiteral("type")) {
+        editor.setCursorPosition(0);
+        editor.setCursorPosition(2 * megabyte, true);
+    } else if (command == QStringLiteral("find")) {
+        editor.setText(huge.toStdString());
+        editor.setCursorPosition(megabyte);
+        QTest::keyClicks(&editor, QStringLiteral("y")); // a second piece
+        document = editor.text();
+        editor.setCursorPosition(0);
+        edit.findBar().setNeedle(QStringLiteral("zzz"));
+    } else if (command == QStringLiteral("paste") || command == QStringLiteral("undo") ||
+               command == QStringLiteral("redo")) {
+        clipboard->setText(huge);
+        if (command != QStringLiteral("paste")) {
+            edit.editPaste->trigger();
+            if (command == QStringLiteral("redo"))
+                edit.editUndo->trigger();
+            document = editor.text();
+        }
+    }
+    const std::size_t cursor = editor.cursorPosition();
+    const QString clipboardBefore = clipboard->text();
+
+    toolkit.answer(Toolkit::Button::Ok);
+    failFrom = megabyte;
+    if (command == QStringLiteral("paste"))
+        edit.editPaste->trigger();
+    else if (command == QStringLiteral("copy"))
+        edit.editCopy->trigger();
+    else if (command == QStringLiteral("cut"))
+        edit.editCut->trigger();
+    else if (command == QStringLiteral("find"))
+        edit.editFindNext->trigger();
+    else if (command == QStringLiteral("type"))
+        QTest::keyClick(&editor, Qt::Key_Y);
+    else if (command == QStringLiteral("undo"))
+        edit.editUndo->trigger();
+    else
+        edit.editRedo->trigger();
+    QCoreApplication::processEvents(); // the editor reports its own input once the event is over
+    failFrom = 0;
+
+    QCOMPARE(toolkit.messageTexts(),
+             QStringList{QStringLiteral("There is not enough memory for this.")});
+    QCOMPARE(toolkit.requests().first().message.title, QStringLiteral("Kelvane"));
+    QCOMPARE(toolkit.pendingAnswers(), 0);
+    QVERIFY(editor.text() == document);
+    QCOMPARE(editor.cursorPosition(), cursor);
+    QCOMPARE(clipboard->text(), clipboardBefore);
+
+    // The buffer and its history still work: the same command with memory enough.
+    toolkit.clear();
+    if (command == QStringLiteral("type")) {
+        QTest::keyClick(&editor, Qt::Key_Y);
+        QCOMPARE(editor.text(), std::string("ythe end"));
+        edit.editUndo->trigger();
+        QVERIFY(editor.text() == document);
+    } else if (command == QStringLiteral("undo")) {
+        edit.editUndo->trigger();
+        QCOMPARE(editor.text(), std::string("a short letter\r\n"));
+    }
+    QCOMPARE(toolkit.messageTexts(), QStringList());
+}
+
+// Select All makes a huge selection the primary selection; another program that asks for it
+// then gets nothing rather than the program ending.
+void OutOfMemoryTest::primarySelectionOfAHugeSelectAllIsNotOffered()
+{
+    ScriptedToolkit toolkit;
+    Form1 form;
+    form.Text1->setText(std::string(2 * megabyte, 'x'));
+    form.editCommands().editSelectAll->trigger();
+    const std::unique_ptr<QMimeData> selection(form.Text1->primarySelectionData());
+    failFrom = megabyte;
+    const QByteArray offered = selection->data(QStringLiteral("text/plain"));
+    failFrom = 0;
+    QCOMPARE(offered, QByteArray());
+    QCOMPARE(selection->data(QStringLiteral("text/plain")).size(), qsizetype(2 * megabyte));
+    QCOMPARE(form.Text1->size(), 2 * megabyte);
+}
+
+QTEST_MAIN(OutOfMemoryTest)
+#include "OutOfMemoryTest.moc"
