@@ -59,13 +59,16 @@ struct Parser {
     {
         parser.setApplicationDescription(
             u"Encrypts, decrypts, packs, unpacks and scrambles texts as Kelvane does.\n\n"
-            "  kelvane-cli encrypt --key-size BITS [--pack] [PASSWORD] [-o OUT] [--force] [IN]\n"
-            "  kelvane-cli decrypt [--key-size BITS|auto] [--packed|--unpacked] [PASSWORD]\n"
+            "  kelvane-cli encrypt --key-size BITS [--pack]\n"
+            "                      [--password-file FILE | --password-fd N | --fallback]\n"
+            "                      [-o OUT] [--force] [IN]\n"
+            "  kelvane-cli decrypt [--key-size BITS|auto] [--packed|--unpacked]\n"
+            "                      [--password-file FILE | --password-fd N | --fallback]\n"
             "                      [-o OUT] [--force] [IN]\n"
             "  kelvane-cli pack|unpack [-o OUT] [--force] [IN]\n"
             "  kelvane-cli scramble --rule reverse-1|reverse-2|switch [-o OUT] [--force] [IN]\n\n"
-            "PASSWORD is --password-file FILE, --password-fd N or --fallback; without one, the\n"
-            "password is asked for on the terminal. IN absent or - is standard input.\n"
+            "Without a password option the password is asked for on the terminal.\n"
+            "IN absent or - is standard input; OUT absent or - is standard output.\n"
             "Exit codes: 0 done, 1 the operation failed on this input, 2 usage, 3 input/output."_s);
         parser.addPositionalArgument(u"command"_s,
                                      u"encrypt, decrypt, pack, unpack or scramble."_s);
@@ -123,6 +126,22 @@ PasswordChoice passwordChoice(const Parser& p)
     return choice;
 }
 
+// An option given twice is a mistake, not a choice of the last one: two key sizes or two outputs
+// in a script mean that one of them is not what its writer thinks.
+void refuseRepeatedOptions(const Parser& p)
+{
+    const QStringList given = p.parser.optionNames();
+    for (const QCommandLineOption* option :
+         {&p.help, &p.version, &p.keySize, &p.pack, &p.packed, &p.unpacked, &p.rule,
+          &p.passwordFile, &p.passwordFd, &p.fallback, &p.output, &p.force}) {
+        qsizetype times = 0;
+        for (const QString& name : option->names())
+            times += given.count(name);
+        if (times > 1)
+            usage(u"--%1 is given more than once"_s.arg(option->names().constLast()));
+    }
+}
+
 void refuseOptions(const Parser& p, const QString& command,
                    std::initializer_list<const QCommandLineOption*> notHere)
 {
@@ -140,6 +159,7 @@ CliOptions parseCommandLine(const QStringList& arguments)
     if (!parser.parse(QStringList{u"kelvane-cli"_s} + arguments))
         usage(parser.errorText());
 
+    refuseRepeatedOptions(p);
     CliOptions options;
     if (parser.isSet(p.help)) {
         options.command = Command::Help;
@@ -156,6 +176,13 @@ CliOptions parseCommandLine(const QStringList& arguments)
         usage(u"more than one input given"_s);
     const QString name = positional.constFirst();
     options.command = commandByName(name);
+    // An empty name is an unset variable in a script, not a wish for standard input or output.
+    if (positional.size() == 2 && positional.at(1).isEmpty())
+        usage(u"IN is empty; give - for standard input"_s);
+    if (parser.isSet(p.output) && parser.value(p.output).isEmpty())
+        usage(u"-o is given an empty OUT; give - for standard output"_s);
+    if (parser.isSet(p.passwordFile) && parser.value(p.passwordFile).isEmpty())
+        usage(u"--password-file is given an empty FILE"_s);
     if (positional.size() == 2 && positional.at(1) != u"-"_s)
         options.input = positional.at(1);
     if (parser.isSet(p.output) && parser.value(p.output) != u"-"_s)

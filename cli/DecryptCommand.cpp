@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Arguments.h"
 #include "EngineWording.h"
 #include "ParallelDecryptor.h"
 #include "Password.h"
@@ -87,7 +88,7 @@ enum class HoldBack {
 HoldBack holdBackFor(const QString& output)
 {
     if (!output.isEmpty()) {
-        switch (pathKind(QFile::encodeName(output).toStdString())) {
+        switch (pathKind(pathBytes(output))) {
         case PathKind::Device:
         case PathKind::Pipe:
         case PathKind::Socket:

@@ -1,5 +1,6 @@
 #include "InputStream.h"
 
+#include "Arguments.h"
 #include "CliError.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ InputStream::InputStream(const QString& path)
         return;
     }
     name_ = u"'%1'"_s.arg(path);
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(pathBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
         fail(ExitInputOutput, u"cannot open %1: %2"_s.arg(name_, systemReason(errno)));
     owned_ = true;

@@ -1,15 +1,16 @@
 #include "OutputSink.h"
 
+#include "Arguments.h"
 #include "CliError.h"
 #include "FileSaver.h"
 #include "PathKind.h"
 #include "Temporaries.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvane::cli {
@@ -34,7 +35,7 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
         return;
     }
     name_ = u"'%1'"_s.arg(path);
-    const std::string encoded = QFile::encodeName(path).toStdString();
+    const std::string encoded = pathBytes(path);
     const PathKind kind = pathKind(encoded);
     if (kind == PathKind::Device || kind == PathKind::Pipe || kind == PathKind::Socket ||
         kind == PathKind::Other) {
@@ -45,8 +46,10 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
         stream_ = ownedStream_.fd;
         return;
     }
-    const QFileInfo info(path);
-    if ((info.exists() || info.isSymLink()) && !force)
+    if (kind == PathKind::Folder)
+        fail(ExitUsage, u"%1 is a folder; name a file to write to"_s.arg(name_));
+    struct stat st {}; // a link that leads nowhere exists too: replacing it needs --force
+    if (::lstat(encoded.c_str(), &st) == 0 && !force)
         fail(ExitUsage, u"%1 exists; give --force to replace it"_s.arg(name_));
     handleTemporariesOnSignals();
     file_ = std::make_unique<FileSaver>();

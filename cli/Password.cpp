@@ -1,5 +1,6 @@
 #include "Password.h"
 
+#include "Arguments.h"
 #include "CliError.h"
 #include "CodePage.h"
 #include "Settings.h"
@@ -123,7 +124,7 @@ bool sameFile(int a, int b)
 Secret readFromFile(const QString& path)
 {
     const QString what = u"'%1'"_s.arg(path);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(pathBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         fail(ExitInputOutput,
              u"cannot open the password file %1: %2"_s.arg(what, systemReason(errno)));

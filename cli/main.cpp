@@ -1,3 +1,4 @@
+#include "Arguments.h"
 #include "Commands.h"
 #include "CoreDumps.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.04"));
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-    return kelvane::cli::runCli(arguments);
+    // Not QCoreApplication::arguments(): it decodes each argument as UTF-8, and a file name
+    // that is not UTF-8 would then name another file.
+    return kelvane::cli::runCli(kelvane::cli::argumentsFromBytes(argc, argv));
 }

@@ -105,6 +105,23 @@ void CliFailures::exitCodes_data()
         << (enc64 + QStringList{u"--password-file"_s, u"@missing"_s}) << "text"_ba << 3
         << "No such file or directory"_ba;
 
+    QTest::newRow("usage: empty OUT")
+        << QStringList{u"pack"_s, u"-o"_s, QString()} << "12"_ba << 2 << "empty OUT"_ba;
+    QTest::newRow("usage: empty IN")
+        << QStringList{u"pack"_s, QString()} << "12"_ba << 2 << "IN is empty"_ba;
+    QTest::newRow("usage: a key size given twice")
+        << (enc64 + pw + QStringList{u"--key-size"_s, u"128"_s}) << "text"_ba << 2
+        << "--key-size is given more than once"_ba;
+    QTest::newRow("usage: OUT given twice, short and long")
+        << QStringList{u"pack"_s, u"-o"_s, u"@a"_s, u"--output"_s, u"@b"_s} << "12"_ba << 2
+        << "--output is given more than once"_ba;
+    QTest::newRow("usage: a flag given twice")
+        << QStringList{u"pack"_s, u"--force"_s, u"--force"_s} << "12"_ba << 2
+        << "--force is given more than once"_ba;
+    QTest::newRow("usage: OUT is a folder, even with --force")
+        << QStringList{u"pack"_s, u"--force"_s, u"-o"_s, u"@"_s} << "12"_ba << 2
+        << "is a folder; name a file to write to"_ba;
+
     QTest::newRow("failed: pack of a non-digit")
         << QStringList{u"pack"_s} << "12a4"_ba << 1 << "position 3"_ba;
     const QStringList named64{u"decrypt"_s, u"--key-size"_s, u"64"_s, u"--unpacked"_s};
@@ -152,6 +169,8 @@ void CliFailures::exitCodes()
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.startsWith("kelvane-cli: "), r.err.constData());
     QVERIFY2(r.err.contains(saying), r.err.constData());
+    if (saying.contains("folder"))
+        QVERIFY2(!r.err.contains("--force"), r.err.constData());
 }
 
 void CliFailures::existingOutput_data()

@@ -303,7 +303,10 @@ void CliRoundTrip::version()
     QVERIFY2(r.out.contains("1.04"), r.out.constData());
     const CliResult help = runCli({u"--help"_s}, {}, path(u"config"_s));
     QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.contains("--password-fd"));
+    // The password's place in the synopsis names its three sources, not a bare slot.
+    QVERIFY2(help.out.contains("[--password-file FILE | --password-fd N | --fallback]"),
+             help.out.constData());
+    QVERIFY2(!help.out.contains("PASSWORD"), help.out.constData());
 }
 
 QTEST_GUILESS_MAIN(CliRoundTrip)

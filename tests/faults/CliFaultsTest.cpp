@@ -275,3 +275,24 @@ TEST_F(CliFaults, DamagedTextLeavesStandardOutputFileAsItWas)
     EXPECT_EQ(fresh.exitCode, 1) << fresh.err;
     EXPECT_EQ(fs::file_size(dir / "fresh"), 0u);
 }
+
+// Names from the command line are the bytes given: one that is not UTF-8 names that file, never
+// another one that a decoding of it into Unicode and back would give.
+TEST_F(CliFaults, NamesThatAreNotUtf8AreUsedAsGiven)
+{
+    const std::string in = "in\xff.txt", out = "out\xe9.txt", pw = "pw\xfe";
+    writeAll(dir / in, "12345");
+    writeAll(dir / pw, password + "\n");
+    const ProcessResult pack = cli({"pack", "-o", dir / out, dir / in});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    EXPECT_TRUE(fs::exists(dir / out));
+    const ProcessResult enc = cli({"encrypt", "--key-size", "64", "--password-file", dir / pw, "-o",
+                                   dir / "cipher\x80", dir / in});
+    ASSERT_EQ(enc.exitCode, 0) << enc.err;
+    const ProcessResult dec = cli({"decrypt", "--password-file", dir / pw, dir / "cipher\x80"});
+    EXPECT_EQ(dec.exitCode, 0) << dec.err;
+    EXPECT_EQ(dec.out, "12345");
+    const std::vector<std::string> expected{"cipher\x80", "config", in, out, "password", pw, "tmp"};
+    std::vector<std::string> names = dir.entries();
+    EXPECT_EQ(names, expected);
+}
