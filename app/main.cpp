@@ -1,12 +1,14 @@
 #include "CommandLine.h"
 #include "CoreDumps.h"
 #include "Form1.h"
+#include "StandardDescriptors.h"
 #include "Translations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    kelvane::holdClosedStandardDescriptors();
     kelvane::disableCoreDumps();
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvane"));

@@ -1,6 +1,7 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "CoreDumps.h"
+#include "StandardDescriptors.h"
 
 #include <QCoreApplication>
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    kelvane::holdClosedStandardDescriptors();
     kelvane::disableCoreDumps();
     // A closed pipe on standard output is reported as a write error, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);

@@ -296,3 +296,48 @@ TEST_F(CliFaults, NamesThatAreNotUtf8AreUsedAsGiven)
     std::vector<std::string> names = dir.entries();
     EXPECT_EQ(names, expected);
 }
+
+// Started with a standard descriptor closed, the tool never takes a file it opens later for it:
+// a command that needs the closed one says so, the others work as usual.
+TEST_F(CliFaults, ClosedStandardDescriptors)
+{
+    writeAll(dir / "digits", "12345");
+    writeAll(dir / "cipher", encrypt(plainText, 64, false));
+    struct Case {
+        const char* name;
+        const char* script; // $0 the tool, $1 the password file, $2 the folder
+        int exitCode;
+        const char* saying;  // in standard error
+        const char* written; // standard output, or the file "out" when the script writes one
+    };
+    const Case cases[] = {
+        {"standard output closed", R"("$0" pack "$2/digits" >&-)", 3, "standard output is closed",
+         ""},
+        {"standard input closed", R"("$0" pack <&-)", 3, "standard input is closed", ""},
+        {"standard input closed, IN named", R"("$0" pack "$2/digits" <&-)", 0, "", "\x7B\x2D"},
+        {"standard output closed, OUT named",
+         R"("$0" decrypt --password-file "$1" -o "$2/out" --force "$2/cipher" >&-)", 0, "",
+         plainText.c_str()},
+        {"standard error closed", R"("$0" decrypt --password-file "$1" "$2/cipher" 2>&-)", 0, "",
+         plainText.c_str()},
+        {"password descriptor closed", R"("$0" decrypt --password-fd 0 "$2/cipher" <&-)", 3,
+         "descriptor 0 of the password is closed", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "out");
+        const ProcessResult r = runProcess({"/bin/sh",
+                                            {"-c", c.script, cliPath(), passwordFile, dir.path()},
+                                            {},
+                                            {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
+                                            {},
+                                            -1,
+                                            {}});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.saying), std::string::npos) << r.err;
+        const bool toFile = std::string(c.script).find("-o ") != std::string::npos;
+        EXPECT_EQ(toFile ? readAll(dir / "out") : r.out, c.written);
+        EXPECT_EQ(readAll(passwordFile), password + "\n");
+        EXPECT_EQ(readAll(dir / "digits"), "12345");
+    }
+}
