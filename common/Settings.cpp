@@ -25,6 +25,8 @@ QString settingsFilePath()
 
 namespace {
 
+constexpr qint64 largestSettingsFile = qint64(1) << 20;
+
 // The settings file opened for reading. `settings` is null when the file is absent (no `why`)
 // or cannot serve (`why` says how).
 struct SettingsFile {
@@ -40,11 +42,20 @@ SettingsFile openSettingsFile()
         return {};
     if (!info.isFile() || !info.isReadable())
         return {nullptr, QStringLiteral("cannot be read")};
+    // A few lines of settings; anything far larger (a log or a disk image put there by
+    // mistake) is not read at all, so a wrong file cannot cost seconds and gigabytes.
+    const QString tooLarge = QStringLiteral("is larger than %1 KiB, so it is not a settings file")
+                                 .arg(largestSettingsFile >> 10);
+    if (info.size() > largestSettingsFile)
+        return {nullptr, tooLarge};
     // QSettings stops a value at a NUL byte without a word, which would cut the password short.
     QFile raw(path);
     if (!raw.open(QIODevice::ReadOnly))
         return {nullptr, QStringLiteral("cannot be read: %1").arg(raw.errorString())};
-    if (raw.readAll().contains('\0'))
+    const QByteArray bytes = raw.read(largestSettingsFile + 1);
+    if (bytes.size() > largestSettingsFile) // it grew since
+        return {nullptr, tooLarge};
+    if (bytes.contains('\0'))
         return {nullptr, QStringLiteral("is not a text file")};
     raw.close();
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);

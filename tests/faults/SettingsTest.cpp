@@ -43,6 +43,12 @@ const Case cases[] = {
     {"List", "[General]\nfallbackPassword=a, b\n", "not a single text", "glumpVKR"},
     {"RawBytes", "[General]\nfallbackPassword=@ByteArray(xy)\n", "not a single text", "glumpVKR"},
     {"OutsideTheCodePage", "[General]\nfallbackPassword=\xe6\x97\xa5\n", "code page", "glumpVKR"},
+    {"JustUnderTheBound",
+     "[General]\nfallbackPassword=Mine 2\n" + std::string((1 << 20) - 64, ';') + "\n", "",
+     "Mine 2"},
+    {"LargerThanTheBound",
+     "[General]\nfallbackPassword=Mine 2\n" + std::string(1 << 20, ';') + "\n",
+     "is larger than 1024 KiB, so it is not a settings file", "glumpVKR"},
 };
 
 void placeSettings(const fs::path& config, const std::string& content)
