@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,17 +31,6 @@ std::uint64_t meminfoKb(const char* key)
         std::fclose(info);
     }
     return value;
-}
-
-// Memory for a large document is taken in huge pages where the system offers them: a fault per
-// 2 MB instead of per 4 KB is what lets reading keep up with the page cache.
-void adviseHugePages(char* data, std::size_t size)
-{
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 struct Descriptor {
@@ -113,7 +101,6 @@ ReadResult readDocument(const std::string& path, std::string& content,
     // The size at opening, read straight into the string's own memory, never filled first.
     std::size_t done = 0;
     const auto fill = [&](char* data, std::size_t room) {
-        adviseHugePages(data, room);
         while (done < room) {
             const ssize_t n = ::read(file.fd, data + done, std::min(piece, room - done));
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
