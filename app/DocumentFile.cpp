@@ -192,9 +192,13 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
     default:
         break;
     }
-    FileSaver saver;
     bool ok = false;
+    int error = 0;
+    std::string kept;
     Responsive(surface, tr("Saving........")).run([&](auto& done, auto& total) {
+        // The saver lives and ends on the worker: closing a large backup that was removed
+        // frees its blocks, which can take a while.
+        FileSaver saver;
         total = text.size();
         ok = saver.open(encoded);
         for (std::size_t at = 0; ok && at < text.size(); at += savePiece) {
@@ -202,17 +206,18 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
             done = at + std::min(savePiece, text.size() - at);
         }
         ok = ok && saver.commit();
+        error = saver.error();
+        kept = saver.backupPath();
     });
     if (ok) {
         outcome.ok = true;
         return outcome;
     }
-    outcome.failure = reason(saver.error());
-    if (!saver.backupPath().empty())
+    outcome.failure = reason(error);
+    if (!kept.empty())
         outcome.failure +=
-            QStringLiteral("\r\n") +
-            tr("Its old content is kept in %1.")
-                .arg(QFile::decodeName(QByteArray::fromStdString(saver.backupPath())));
+            QStringLiteral("\r\n") + tr("Its old content is kept in %1.")
+                                         .arg(QFile::decodeName(QByteArray::fromStdString(kept)));
     return outcome;
 }
 
