@@ -1,9 +1,9 @@
 // The window's Open and Save of a large file against the machine's own file speed, measured in
 // one run on the same file system: Open beside `cat FILE > /dev/null` of the same cached file,
 // Save (the atomic replace, and in place for a file with a second hard link) beside `cp` and
-// `sync` of the same bytes. Also the longest wait between two turns of the window's events
-// while the file is read or written, whether the progress window showed, and the memory the
-// open document holds. Prints each figure with its limit and the ratio.
+// `sync` of the same bytes (sync of the copy). Also the longest wait between two turns of the
+// window's events while the file is read or written, whether the progress window showed, and the
+// memory the open document holds. Prints each figure with its limit and the ratio.
 //
 //     FilesBench FOLDER [MEGABYTES]      (offscreen: QT_QPA_PLATFORM=offscreen)
 
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -40,14 +41,25 @@ public:
     qint64 longestGapMs = 0;
     QElapsedTimer sinceEvents;
 
+    qint64 firstEventsMs = -1; // from the start of the command
+    qint64 lastGapMs = 0;      // from the last turn of events to the end of the command
+    QElapsedTimer sinceStart;
+
     void startWatching()
     {
         longestGapMs = 0;
+        firstEventsMs = -1;
         sinceEvents.start();
+        sinceStart.start();
     }
     qint64 stopWatching()
     {
-        longestGapMs = std::max(longestGapMs, sinceEvents.elapsed());
+        lastGapMs = sinceEvents.elapsed();
+        longestGapMs = std::max(longestGapMs, lastGapMs);
+        std::printf("  events first after %lld ms, last %lld ms before the end, longest gap "
+                    "%lld ms\n",
+                    static_cast<long long>(firstEventsMs), static_cast<long long>(lastGapMs),
+                    static_cast<long long>(longestGapMs));
         return longestGapMs;
     }
 
@@ -63,6 +75,8 @@ public:
     void processEvents() override
     {
         longestGapMs = std::max(longestGapMs, sinceEvents.elapsed());
+        if (firstEventsMs < 0)
+            firstEventsMs = sinceStart.elapsed();
         QCoreApplication::processEvents();
         sinceEvents.restart();
     }
@@ -157,13 +171,16 @@ int main(int argc, char** argv)
     const double cat = shell("cat " + quoted(plain) + " >/dev/null");
 
     // The reading alone, into a string as Open reads: the part of Open that is the file's.
+    // Twice: the first large allocation of a process may wait for the system to gather huge
+    // pages.
     QElapsedTimer clock;
+    double readFirst = 0;
     double readOnly = 0;
-    {
+    for (double* figure : {&readFirst, &readOnly}) {
         std::string content;
         clock.start();
         const bool read = DocumentFile::read(form, plain, content).ok;
-        readOnly = seconds(clock);
+        *figure = seconds(clock);
         if (!read || content.size() != std::size_t(size))
             return std::fprintf(stderr, "the file was not read\n"), 1;
     }
@@ -181,7 +198,10 @@ int main(int argc, char** argv)
     if (form.Text1->size() != std::size_t(size))
         return std::fprintf(stderr, "the document did not open\n"), 1;
 
-    const double cpSync = shell("cp " + quoted(plain) + " " + quoted(copy) + " && sync");
+    // sync of the copy itself (fsync), as Save flushes its own file: a plain sync would also
+    // wait for every other program's writes on a shared machine.
+    const double cpSync =
+        shell("cp " + quoted(plain) + " " + quoted(copy) + " && sync " + quoted(copy));
     QFile::remove(copy);
     shell("sync");
 
@@ -193,9 +213,31 @@ int main(int argc, char** argv)
     const qint64 saveGap = toolkit.stopWatching();
     shell("sync");
 
+    // What the kernel's own buffered writes of the same bytes from memory take (cp copies in
+    // the kernel with copy_file_range and never crosses from a program's memory).
+    double plainWrite = 0;
+    {
+        const QByteArray name = QFile::encodeName(copy);
+        const std::string_view text = form.Text1->textView();
+        QElapsedTimer writing;
+        writing.start();
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        for (std::size_t at = 0; fd >= 0 && at < text.size(); at += std::size_t(8) << 20)
+            if (::write(fd, text.data() + at, std::min(std::size_t(8) << 20, text.size() - at)) < 0)
+                break;
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        plainWrite = seconds(writing);
+        QFile::remove(copy);
+        shell("sync");
+    }
+
     // A second hard link makes Save write in place, after a backup of the old content.
     ::link(QFile::encodeName(saved).constData(), QFile::encodeName(link).constData());
-    const double cpSync2 = shell("cp " + quoted(plain) + " " + quoted(copy) + " && sync");
+    const double cpSync2 =
+        shell("cp " + quoted(plain) + " " + quoted(copy) + " && sync " + quoted(copy));
     QFile::remove(copy);
     shell("sync");
     toolkit.startWatching();
@@ -209,10 +251,13 @@ int main(int argc, char** argv)
                 static_cast<long long>(size), cat, cpSync, cpSync2);
     std::printf("| %-44s | %-14s | %-14s | ratio |\n|---|---|---|---|\n", "figure", "measured",
                 "limit");
+    row("reading, first in the process / cat FILE", readFirst, 1.5 * cat, "s");
     row("reading (DocumentFile::read) / cat FILE", readOnly, 1.5 * cat, "s");
     row("Open, the editor's part included / cat FILE", open, 1.5 * catAgain, "s");
     row("Save As (atomic) / cp + sync", save, 1.5 * cpSync, "s");
     row("Save in place (2 links) / cp + sync", inPlace, 1.5 * cpSync2, "s");
+    row("Save As / write() of the same bytes + fsync", save, 1.5 * plainWrite, "s");
+    row("Save in place / write() + fsync", inPlace, 1.5 * plainWrite, "s");
     row("longest wait for events, Open", double(openGap), 100, "ms");
     row("longest wait for events, Save As", double(saveGap), 100, "ms");
     row("longest wait for events, Save in place", double(inPlaceGap), 100, "ms");

@@ -74,4 +74,8 @@ if [ -x "$build/bench/load/LoadBench" ]; then
     QT_QPA_PLATFORM=offscreen "$build/bench/load/LoadBench" "$work" "$window_mb" ||
         failed=1
 fi
+if [ -x "$build/bench/load/FilesBench" ]; then
+    printf '\n== the window opening and saving a %s MB file beside cat, cp and sync\n\n' "$window_mb"
+    bash "$(dirname "$0")/files.sh" "$build" "$window_mb" "$work/files" || failed=1
+fi
 exit $failed
