@@ -157,6 +157,12 @@ ReadResult readDocument(const std::string& path, std::string& content,
             result.error = errno;
             return result;
         }
+        if (n > 0 && (::fstat(file.fd, &st) != 0 || std::uint64_t(st.st_size) != size)) {
+            // These bytes came from a writer that appended meanwhile: not the document.
+            result.grew = std::uint64_t(st.st_size) > size;
+            content.resize(done);
+            break;
+        }
         done += std::size_t(n);
         content.resize(done);
         if (n == 0)
