@@ -10,6 +10,7 @@
 #include "Layout.h"
 #include "lblEncDec.h"
 #include "MenuItem.h"
+#include "OutOfMemory.h"
 #include "Readme.h"
 #include "scramble.h"
 #include "SessionState.h"
@@ -182,7 +183,8 @@ void Form1::createMenus()
     saveUntitled->setShortcut(saveFile->shortcut());
     addAction(saveUntitled);
     connect(saveFile, &QAction::enabledChanged, this, &Form1::updateSaveUntitled);
-    connect(saveUntitled, &QAction::triggered, files_, &FileCommands::saveas_Click);
+    connect(saveUntitled, &QAction::triggered, this,
+            [this] { runWithinMemory(this, [this] { files_->saveas_Click(); }); });
     updateSaveUntitled();
 
     // In the find bar's line too, the File, Action and Help keys are the menus'.
@@ -190,8 +192,11 @@ void Form1::createMenus()
 
     connect(newFile, &QAction::triggered, files_, &FileCommands::newFile_Click);
     connect(openFile, &QAction::triggered, files_, &FileCommands::openFile_Click);
-    connect(saveFile, &QAction::triggered, files_, &FileCommands::saveFile_Click);
-    connect(saveas, &QAction::triggered, files_, &FileCommands::saveas_Click);
+    // Saving may need a copy of the document in one piece, which memory may not hold.
+    connect(saveFile, &QAction::triggered, this,
+            [this] { runWithinMemory(this, [this] { files_->saveFile_Click(); }); });
+    connect(saveas, &QAction::triggered, this,
+            [this] { runWithinMemory(this, [this] { files_->saveas_Click(); }); });
     connect(exit, &QAction::triggered, files_, &FileCommands::exit_Click);
     connect(mnuEncrypt, &QAction::triggered, this, &Form1::mnuEncrypt_Click);
     connect(mnuDecrypt, &QAction::triggered, this, &Form1::mnuDecrypt_Click);
@@ -326,7 +331,9 @@ bool Form1::runGuarded(const std::function<void()>& command)
         bool& flag;
         ~Release() { flag = false; }
     } release{guarded_};
-    command();
+    // Running out of memory in it (the copy a save needs, the text Open reads) is a message;
+    // the command then stops with the document as it was.
+    runWithinMemory(this, command);
     return true;
 }
 

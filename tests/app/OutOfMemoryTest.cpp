@@ -10,8 +10,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void commandSaysSoAndKeepsTheDocument_data();
     void commandSaysSoAndKeepsTheDocument();
     void primarySelectionOfAHugeSelectAllIsNotOffered();
+    void saveSaysSoAndKeepsTheFile_data();
+    void saveSaysSoAndKeepsTheFile();
 };
 
 void OutOfMemoryTest::commandSaysSoAndKeepsTheDocument_data()
@@ -176,6 +180,60 @@ void OutOfMemoryTest::primarySelectionOfAHugeSelectAllIsNotOffered()
     QCOMPARE(offered, QByteArray());
     QCOMPARE(selection->data(QStringLiteral("text/plain")).size(), qsizetype(2 * megabyte));
     QCOMPARE(form.Text1->size(), 2 * megabyte);
+}
+
+void OutOfMemoryTest::saveSaysSoAndKeepsTheFile_data()
+{
+    QTest::addColumn<bool>("closing"); // Yes at the prompt of closing rather than Save
+    QTest::newRow("Save") << false;
+    QTest::newRow("closing, Yes at the prompt") << true;
+}
+
+// A document edited in the middle is in pieces, and saving it needs it in one piece.
+void OutOfMemoryTest::saveSaysSoAndKeepsTheFile()
+{
+    QFETCH(bool, closing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("on disk");
+    }
+    ScriptedToolkit toolkit;
+    Form1 form;
+    form.show();
+    toolkit.chooseFile(path);
+    form.openFile->trigger();
+    QCOMPARE(form.docPath, path);
+    form.Text1->setText(std::string(2 * megabyte, 'x'));
+    form.Text1->setCursorPosition(megabyte);
+    QTest::keyClicks(form.Text1, QStringLiteral("y"));
+    const std::string document = form.Text1->text();
+    toolkit.clear();
+
+    if (closing)
+        toolkit.answer(Toolkit::Button::Yes);
+    toolkit.answer(Toolkit::Button::Ok);
+    failFrom = megabyte;
+    if (closing)
+        form.close();
+    else
+        form.saveFile->trigger();
+    failFrom = 0;
+
+    QStringList messages;
+    if (closing)
+        messages.append(QStringLiteral("Save the Changes Made to %1 ?").arg(path));
+    messages.append(QStringLiteral("There is not enough memory for this."));
+    QCOMPARE(toolkit.messageTexts(), messages);
+    QCOMPARE(toolkit.pendingAnswers(), 0);
+    QVERIFY(form.isVisible());
+    QVERIFY(form.Text1->text() == document);
+    QCOMPARE(form.docChanged, true);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("on disk"));
 }
 
 QTEST_MAIN(OutOfMemoryTest)
