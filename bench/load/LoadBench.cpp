@@ -67,7 +67,8 @@ double residentMb()
     return fields.size() > 1 ? double(fields[1].toLongLong()) * 4096 / 1e6 : 0;
 }
 
-// The peak resident memory since the last resetPeak(), from /proc/self/status (VmHWM).
+// The peak resident memory since the last resetPeak(), from /proc/self/status (VmHWM, in KiB),
+// in MB as residentMb() gives it.
 double peakMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -75,7 +76,7 @@ double peakMb()
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
-            return double(line.mid(6).trimmed().split(' ').front().toLongLong()) / 1e3;
+            return double(line.mid(6).trimmed().split(' ').front().toLongLong()) * 1024 / 1e6;
     return 0;
 }
 
