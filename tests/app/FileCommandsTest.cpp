@@ -427,19 +427,27 @@ void FileCommandsTest::closeRequestWhilePromptIsUpIsRefused_data()
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<int>("closeAt"); // the request during which the window is asked to close
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("sessionEnds"); // the end of the session asks instead of a close
 
-    QTest::newRow("closing, prompt") << QStringLiteral("close") << int(UntitledChanged)
-                                     << strings({"Cancel"}) << 0 << strings({UNTITLED_PROMPT});
+    QTest::newRow("closing, prompt")
+        << QStringLiteral("close") << int(UntitledChanged) << strings({"Cancel"}) << 0
+        << strings({UNTITLED_PROMPT}) << false;
+    QTest::newRow("closing, prompt, the session ends")
+        << QStringLiteral("close") << int(UntitledChanged) << strings({"Cancel"}) << 0
+        << strings({UNTITLED_PROMPT}) << true;
     QTest::newRow("closing, Save As dialog of the prompt")
         << QStringLiteral("close") << int(UntitledChanged) << strings({"Yes", "cancel"}) << 1
-        << strings({UNTITLED_PROMPT});
+        << strings({UNTITLED_PROMPT}) << false;
     QTest::newRow("Exit, prompt") << QStringLiteral("exit") << int(FileChanged)
-                                  << strings({"Cancel"}) << 0 << strings({FILE_PROMPT});
+                                  << strings({"Cancel"}) << 0 << strings({FILE_PROMPT}) << false;
     QTest::newRow("New, prompt") << QStringLiteral("newFile") << int(FileChanged)
-                                 << strings({"Cancel"}) << 0 << strings({FILE_PROMPT});
+                                 << strings({"Cancel"}) << 0 << strings({FILE_PROMPT}) << false;
     QTest::newRow("Open, open dialog after No")
         << QStringLiteral("openFile") << int(FileChanged) << strings({"No", "cancel"}) << 1
-        << strings({FILE_PROMPT});
+        << strings({FILE_PROMPT}) << false;
+    QTest::newRow("Open, open dialog after No, the session ends")
+        << QStringLiteral("openFile") << int(FileChanged) << strings({"No", "cancel"}) << 1
+        << strings({FILE_PROMPT}) << true;
 }
 
 // A close request (the title bar's close box) that comes while the prompt or a dialog of a
@@ -452,6 +460,7 @@ void FileCommandsTest::closeRequestWhilePromptIsUpIsRefused()
     QFETCH(QStringList, script);
     QFETCH(int, closeAt);
     QFETCH(QStringList, messages);
+    QFETCH(bool, sessionEnds);
 
     Session s{Start(start)};
     s.form.show();
@@ -459,9 +468,12 @@ void FileCommandsTest::closeRequestWhilePromptIsUpIsRefused()
     const Snapshot before(s.form);
     QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
     QList<bool> closeAccepted;
-    // What the window manager's close request becomes: a close event for the window.
+    // What the window manager's close request becomes: a close event for the window. The end
+    // of the session asks QueryUnload, and cancels the logout when it says no.
     s.toolkit.onRequest = [&](const ScriptedToolkit::Request&) {
-        if (s.toolkit.requests().size() == closeAt + 1) {
+        if (s.toolkit.requests().size() == closeAt + 1 && sessionEnds) {
+            closeAccepted.append(s.form.QueryUnload());
+        } else if (s.toolkit.requests().size() == closeAt + 1) {
             QCloseEvent request;
             QCoreApplication::sendEvent(s.form.windowHandle(), &request);
             closeAccepted.append(request.isAccepted());
