@@ -82,12 +82,8 @@ RowRef TextEditor::Private::moveRows(RowRef r, std::ptrdiff_t count) const
             break;
         r = *next;
     }
-    for (; count < 0; ++count) {
-        auto previous = previousRow(r);
-        if (!previous)
-            break;
-        r = *previous;
-    }
+    if (count < 0)
+        r = rows().back(buffer, r, static_cast<std::size_t>(-count));
     return r;
 }
 

@@ -76,6 +76,13 @@ void expectRowsOfModel(const TextBuffer& buffer, const RowLayout& layout, const 
     for (row = layout.rowAt(buffer, text.size()); row; row = layout.previous(buffer, *row))
         back.insert(back.begin(), row->start);
     ASSERT_EQ(back, starts);
+    // Many rows back in one walk, as the last screen of the text is found.
+    const Row last = layout.rowAt(buffer, text.size());
+    for (std::size_t count :
+         {std::size_t(1), std::size_t(3), std::size_t(17), std::size_t(40), starts.size() + 2}) {
+        const std::size_t wanted = starts[starts.size() - 1 - std::min(count, starts.size() - 1)];
+        ASSERT_EQ(layout.back(buffer, last, count).start, wanted) << "back " << count;
+    }
     for (std::size_t pos = 0; pos <= text.size(); ++pos) {
         const Row r = layout.rowAt(buffer, pos);
         ASSERT_LE(r.start, pos);
@@ -205,6 +212,13 @@ TEST(RowLayout, LineBeyondReachOfProseHasRowsThatJoinUp)
     ASSERT_LE(row.start, middle);
     ASSERT_GT(row.end, middle);
     row = *layout.previous(buffer, *layout.previous(buffer, row));
+    // Far back in one walk and forward again row by row come to the same row.
+    {
+        Row at = layout.back(buffer, row, 50);
+        for (int i = 0; i < 50; ++i)
+            at = *layout.next(buffer, at);
+        ASSERT_EQ(at.start, row.start);
+    }
     for (int i = 0; i < 200; ++i) {
         const auto next = layout.next(buffer, row);
         ASSERT_TRUE(next);

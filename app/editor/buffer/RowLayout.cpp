@@ -15,7 +15,7 @@ constexpr std::size_t checkpointEvery = 16;
 // How far before the place asked for a fresh layout starts, in rows, and how far back it looks
 // for the blank to start after.
 constexpr std::size_t resumeRows = 8;
-constexpr std::size_t resumeSearch = std::size_t(1) << 14;
+constexpr std::size_t resumeSearch = std::size_t(1) << 12;
 
 bool isBlank(char c)
 {
@@ -83,6 +83,25 @@ RowLayout::Cut RowLayout::naturalEnd(const TextBuffer& buffer, std::size_t line,
                                      std::size_t startCell) const
 {
     const std::size_t lineEnd = buffer.lineEnd(line);
+    // The rest of a short line fits as it is, without looking at its bytes.
+    if (lineEnd - start <= width_) {
+        const std::size_t endCell = buffer.column(lineEnd);
+        if (endCell - startCell <= width_)
+            return {lineEnd, endCell};
+    }
+    // Without a tab before the edge every byte is a cell, and the edge is `width` bytes away.
+    if (start + width_ < lineEnd && buffer.column(start + width_) - startCell == width_) {
+        const std::size_t edge = start + width_;
+        const char atEdge = buffer.at(edge);
+        if (isBlank(atEdge))
+            return {edge + 1, atEdge == '\t' ? (startCell + width_) / TextBuffer::tabWidth *
+                                                       TextBuffer::tabWidth +
+                                                   TextBuffer::tabWidth
+                                             : startCell + width_ + 1};
+        if (const auto blank = lastBlank(buffer, start + 1, edge))
+            return {*blank + 1, startCell + (*blank + 1 - start)};
+        return {edge, startCell + width_};
+    }
     // Every byte takes a cell at least, so the edge is at most `width` bytes away.
     const std::string bytes = buffer.text(start, std::min(lineEnd - start, width_ + 1));
     const std::size_t edgeCell = startCell + width_;
@@ -217,6 +236,56 @@ std::optional<Row> RowLayout::previous(const TextBuffer& buffer, const Row& row)
     if (row.line == 0)
         return std::nullopt;
     return rowAt(buffer, buffer.lineEnd(row.line - 1));
+}
+
+Row RowLayout::back(const TextBuffer& buffer, Row row, std::size_t count) const
+{
+    while (count > 0) {
+        if (row.start == buffer.lineStart(row.line)) {
+            if (row.line == 0)
+                return row;
+            row = rowAt(buffer, buffer.lineEnd(row.line - 1));
+            --count;
+            continue;
+        }
+        // The rows from a known start up to this one, of which the last `count` are wanted.
+        const std::size_t pos = row.start - 1;
+        std::size_t start = knownStart(buffer, row.line, pos);
+        if (pos - start > reach) {
+            start = resume(buffer, row.line, start, pos);
+            record(buffer, row.line, start);
+        }
+        std::size_t cell = buffer.column(start);
+        std::vector<std::size_t> starts;
+        const std::size_t keep = (count + 2) * (width_ + 1);
+        for (std::size_t rows = 1; start < row.start; ++rows) {
+            // Across a run without blanks every row takes `width` bytes; the rows wanted are
+            // laid out one by one.
+            if (row.start - start > keep + 2 * width_) {
+                const std::size_t blank = firstBlank(buffer, start, row.start - keep);
+                const std::size_t skip = (blank - start) / width_;
+                if (skip >= 2) {
+                    start += (skip - 1) * width_;
+                    cell += (skip - 1) * width_;
+                }
+            }
+            starts.push_back(start);
+            const Cut cut = rowFrom(buffer, row.line, start, cell);
+            start = cut.end;
+            cell = cut.endCell;
+            if (rows % checkpointEvery == 0 && start < row.start)
+                record(buffer, row.line, start);
+        }
+        // The last row walked ends where `row` starts.
+        if (starts.size() >= count) {
+            const std::size_t first = starts.size() - count;
+            return {row.line, starts[first],
+                    first + 1 < starts.size() ? starts[first + 1] : row.start};
+        }
+        count -= starts.size();
+        row = {row.line, starts.front(), starts.size() > 1 ? starts[1] : row.start};
+    }
+    return row;
 }
 
 void RowLayout::edited(const TextBuffer& buffer, std::size_t pos, std::size_t removed,

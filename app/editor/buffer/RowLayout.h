@@ -48,6 +48,9 @@ public:
     std::optional<Row> next(const TextBuffer& buffer, const Row& row) const;
     /// The row before `row`; nullopt at the first.
     std::optional<Row> previous(const TextBuffer& buffer, const Row& row) const;
+    /// The row `count` rows before `row`, or the first row; as many previous() steps, laid out
+    /// in one walk.
+    Row back(const TextBuffer& buffer, Row row, std::size_t count) const;
 
     /// Call after `buffer` replaced `removed` bytes at `pos` by `inserted` bytes.
     void edited(const TextBuffer& buffer, std::size_t pos, std::size_t removed,
