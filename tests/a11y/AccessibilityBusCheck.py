@@ -107,6 +107,32 @@ try:
         check("insertion heard", ("object:text-changed:insert", 4, "Hi ") in heard, True)
         check("caret heard", any(t == "object:text-caret-moved" and d == 7 for t, d, _ in heard),
               True)
+
+    # The password boxes of Encrypt, named by their labels and protected. The menu item opens a
+    # modal dialog, so its action replies only once the dialog is closed: the call is left to
+    # time out and the dialog is read meanwhile.
+    from gi.repository import Atspi, GLib
+
+    encrypt = pyatspi.findDescendant(
+        app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == "Encrypt")
+    if encrypt is None:
+        failures.append("no menu item \"Encrypt\"")
+    else:
+        Atspi.set_timeout(1000, 1000)
+        try:
+            encrypt.queryAction().doAction(0)
+        except GLib.GError:
+            pass
+        Atspi.set_timeout(25000, 15000)
+
+        def password_boxes():
+            boxes = pyatspi.findAllDescendants(
+                app, lambda a: a.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
+            return boxes if len(boxes) >= 2 else None
+
+        boxes = wait_for(password_boxes, 30) or []
+        check("password boxes", sorted(box.name for box in boxes),
+              ["Confirm Password:", "Enter An Encryption Password:"])
 except SystemExit:
     pass
 finally:

@@ -41,5 +41,8 @@ display=$(tr -d '[:space:]' <"$work/display")
 # The document: two lines, a letter of the code page, a lone LF kept as it is.
 printf 'first line\r\nsecond caf\xe9 line\n' >"$work/doc.txt"
 export DISPLAY=":$display" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+# Under AddressSanitizer, strict string checks stop the X11 keyboard library at start-up (it
+# reads a keymap name past its end with strndup): that check is left off for this run only.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work"
 dbus-run-session -- "$python" "$here/AccessibilityBusCheck.py" "$program" "$work/doc.txt"
