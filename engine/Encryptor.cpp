@@ -1,6 +1,7 @@
 #include "CipherStream.h"
 #include "Secrets.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace kelvane {
@@ -69,12 +70,18 @@ void BodyEncoder::update_packed(std::string_view plain, std::string& out)
     if (plain.empty())
         return;
     // Room for 13 characters per plain character (a character completed by the next group
-    // included) and the table's copies past the end; trimmed below.
-    const std::size_t n = plain.size();
-    reserve_more(out, 13 * (n + 1) + 32);
-    const std::size_t start = out.size();
-    out.resize(start + 13 * (n + 1) + 32);
-    char* d = out.data() + start;
+    // included) and the table's copies past the end, made a piece at a time and trimmed after.
+    std::size_t start = 0;
+    const auto room = [&](std::size_t characters) {
+        start = out.size();
+        reserve_more(out, 13 * characters + 48);
+        out.resize(start + 13 * characters + 48);
+        return out.data() + start;
+    };
+    const auto trim = [&](const char* end) {
+        out.resize(static_cast<std::size_t>(end - out.data()));
+    };
+    char* d = room(1);
     if (!body_started_) {
         // The header's last digits, not yet written, join the body's first digits: a pending
         // group P (1 to 25) takes the 1 (P1 is written when it is over 25) and, for P1 of 11 or
@@ -93,15 +100,22 @@ void BodyEncoder::update_packed(std::string_view plain, std::string& out)
     holding_packed_ = false;
     if (holding_plain_)
         entry_ = packed_->pack(std::string_view(&held_plain_, 1), index_ - 1, entry_, d);
-    entry_ = packed_->pack(plain.substr(0, n - 1), index_, entry_, d);
+    trim(d);
+    const std::size_t n = plain.size();
+    for (std::size_t done = 0; done + 1 < n; done += pack_piece) {
+        const std::string_view piece = plain.substr(done, std::min(pack_piece, n - 1 - done));
+        d = room(piece.size());
+        entry_ = packed_->pack(piece, index_ + done, entry_, d);
+        trim(d);
+    }
     held_plain_ = plain[n - 1];
     holding_plain_ = true;
     index_ += n;
     if (entry_ == 2) {
-        held_packed_ = *--d;
+        held_packed_ = out.back();
+        out.pop_back();
         holding_packed_ = true;
     }
-    out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
 void BodyEncoder::finish_packed(std::string& out)
