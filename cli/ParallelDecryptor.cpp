@@ -51,7 +51,8 @@ unsigned usableProcessors()
 ParallelDecryptor::ParallelDecryptor(const KeySize& size, std::string_view password,
                                      std::string_view fallback, bool packed, unsigned threads,
                                      std::size_t segmentDigits)
-    : size_(size), password_(password), fallback_(fallback), packed_(packed)
+    : size_(size), password_(std::string(password)), fallback_(std::string(fallback)),
+      packed_(packed)
 {
     const std::size_t cycle = std::size_t(size.header_length()); // N groups of eight digits
     const std::size_t target = segmentDigits ? segmentDigits : segmentTarget;
@@ -77,8 +78,6 @@ ParallelDecryptor::~ParallelDecryptor()
     queued_.notify_all();
     for (std::thread& worker : workers_)
         worker.join();
-    wipe(password_);
-    wipe(fallback_);
 }
 
 void ParallelDecryptor::update(std::string_view cipher, std::string& out)
@@ -101,7 +100,7 @@ void ParallelDecryptor::finish(std::string& out)
     }
     if (header_.size() < std::size_t(size_.header_length())) {
         // No segment was cut: the text ends inside its header, and one Decryptor says so.
-        Vornaldec::Decryptor decryptor(size_, password_, fallback_, false);
+        Vornaldec::Decryptor decryptor(size_, password_.view(), fallback_.view(), false);
         decryptor.update(header_, out);
         if (header_.empty() && trailing_.held() > 0)
             decryptor.update(" ", out); // so that it says the text holds only blanks
@@ -219,8 +218,8 @@ void ParallelDecryptor::decipher(Worker& worker, Slot& slot) const
     slot.output.clear();
     const std::uint64_t headerLength = std::uint64_t(size_.header_length());
     if (!worker.decryptor) {
-        worker.decryptor =
-            std::make_unique<Vornaldec::Decryptor>(size_, password_, fallback_, false);
+        worker.decryptor = std::make_unique<Vornaldec::Decryptor>(size_, password_.view(),
+                                                                  fallback_.view(), false);
         feedInside(*worker.decryptor, header_, 0, slot.output);
         worker.fed = headerLength;
     }

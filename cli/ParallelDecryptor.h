@@ -9,6 +9,7 @@
 // counted over the whole digit text. Buffers and threads are made once, so memory stays flat.
 
 #include "KeySizes.h"
+#include "Secret.h"
 #include "Vornaldec.h"
 
 #include <condition_variable>
@@ -61,8 +62,8 @@ private:
     void decipher(Worker& worker, Slot& slot) const;
 
     KeySize size_;
-    std::string password_;
-    std::string fallback_;
+    Secret password_;
+    Secret fallback_;
     bool packed_;
     Vornaldec::Unpacker unpacker_;
     Vornaldec::TrailingBlanks trailing_; // for a text that is not packed

@@ -151,6 +151,13 @@ void CliFailures::exitCodes_data()
     QTest::newRow("failed: a letter, unpacked and detected size")
         << (QStringList{u"decrypt"_s, u"--unpacked"_s} + pw) << "12a4"_ba << 1
         << "not an encrypted text: position 3 holds 'a', where a digit must stand"_ba;
+    // Where the tool's parallel decryption cuts the body into segments (65536 digits after the
+    // header of 256 digits), a blank is refused at its own position like anywhere else.
+    QTest::newRow("failed: a blank where two segments meet")
+        << QStringList{u"decrypt"_s,    u"--key-size"_s,      u"256"_s,
+                       u"--unpacked"_s, u"--password-file"_s, u"@pw"_s}
+        << (damaged_.left(65792) + ' ' + damaged_.mid(65792)) << 1
+        << "position 65793 holds a blank, where a digit must stand"_ba;
     QTest::newRow("failed: a letter, named")
         << (named64 + pw) << (cipher_.left(70) + "x" + cipher_.mid(71)) << 1
         << "not an encrypted text: position 71 holds 'x'"_ba;
