@@ -10,6 +10,7 @@
 #include "Vornalenc.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 
 namespace kelvane {
 namespace {
@@ -99,7 +100,8 @@ bool WindowDocumentHost::offer_choice(const KeySize& size, bool packed)
 {
     QString text = QStringLiteral("This text was encrypted with ") + fromView(size.caption);
     // Both ways, so that a tick set for a text that is not packed is seen to be wrong.
-    text += packed ? QStringLiteral(", compressed") : QStringLiteral(", not compressed");
+    text += packed ? QCoreApplication::translate("WindowDocumentHost", ", compressed")
+                   : QCoreApplication::translate("WindowDocumentHost", ", not compressed");
     text += QStringLiteral(". Decrypt it that way?");
     const Toolkit::Button answer = Toolkit::instance().message(
         surface_.window(),

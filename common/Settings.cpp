@@ -3,6 +3,7 @@
 #include "QtCodePage.h"
 #include "Vornalenc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +45,8 @@ SettingsFile openSettingsFile()
         return {nullptr, QStringLiteral("cannot be read")};
     // A few lines of settings; anything far larger (a log or a disk image put there by
     // mistake) is not read at all, so a wrong file cannot cost seconds and gigabytes.
-    const QString tooLarge = QStringLiteral("is larger than %1 KiB, so it is not a settings file")
+    const QString tooLarge = QCoreApplication::translate(
+                                 "Settings", "is larger than %1 KiB, so it is not a settings file")
                                  .arg(largestSettingsFile >> 10);
     if (info.size() > largestSettingsFile)
         return {nullptr, tooLarge};
