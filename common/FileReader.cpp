@@ -17,6 +17,8 @@ namespace {
 // Pieces large enough that a read() costs nothing next to its copy, small enough that the
 // window hears from the reading every few milliseconds.
 constexpr std::size_t piece = std::size_t(8) << 20;
+// What is read past the announced size at a time (files of /proc, a few kilobytes each).
+constexpr std::size_t tailPiece = std::size_t(64) << 10;
 
 std::uint64_t meminfoKb(const char* key)
 {
@@ -136,37 +138,42 @@ ReadResult readDocument(const std::string& path, std::string& content,
     // Then more only while the size stays what it was: files that the system makes as they
     // are read (/proc) announce a size of their own and give more, a file that another program
     // appends to grows and is read no further.
+    std::string more;
     while (done == content.size()) {
         if (::fstat(file.fd, &st) != 0 || std::uint64_t(st.st_size) != size) {
             result.grew = std::uint64_t(st.st_size) > size;
             break;
         }
+        // Into a piece of its own first: a file that ends where it said (nearly every file)
+        // costs one empty read, not a larger copy of the document.
         try {
-            if (content.capacity() < done + piece)
-                content.reserve(std::max(content.capacity() * 2, done + piece));
-            content.resize(done + piece);
+            more.resize(tailPiece);
         } catch (const std::bad_alloc&) {
             result.status = ReadResult::Status::TooLarge;
             return result;
         }
         ssize_t n;
         do
-            n = ::read(file.fd, content.data() + done, piece);
+            n = ::read(file.fd, more.data(), more.size());
         while (n < 0 && (errno == EINTR || errno == EAGAIN));
         if (n < 0) {
             result.error = errno;
             return result;
         }
-        if (n > 0 && (::fstat(file.fd, &st) != 0 || std::uint64_t(st.st_size) != size)) {
-            // These bytes came from a writer that appended meanwhile: not the document.
-            result.grew = std::uint64_t(st.st_size) > size;
-            content.resize(done);
-            break;
-        }
-        done += std::size_t(n);
-        content.resize(done);
         if (n == 0)
             break;
+        if (::fstat(file.fd, &st) != 0 || std::uint64_t(st.st_size) != size) {
+            // These bytes came from a writer that appended meanwhile: not the document.
+            result.grew = std::uint64_t(st.st_size) > size;
+            break;
+        }
+        try {
+            content.append(more.data(), std::size_t(n));
+        } catch (const std::bad_alloc&) {
+            result.status = ReadResult::Status::TooLarge;
+            return result;
+        }
+        done += std::size_t(n);
         if (progress)
             progress(done, std::max<std::uint64_t>(size, done));
     }

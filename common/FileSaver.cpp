@@ -129,6 +129,7 @@ FileSaver::~FileSaver()
             restore();
     }
     closeAll();
+    std::free(piece_);
 }
 
 bool FileSaver::fail(int error)
@@ -208,6 +209,7 @@ bool FileSaver::prepareReplace()
         method_ = Method::None;
         return false;
     }
+    startPieces();
     return true;
 }
 
@@ -255,6 +257,7 @@ bool FileSaver::prepareInPlace()
         return false;
     }
     method_ = Method::InPlace;
+    startPieces();
     return true;
 }
 
@@ -302,14 +305,99 @@ bool FileSaver::makeBackup()
     return true;
 }
 
+// The new content goes to the disk without the page cache where the file system allows it
+// (O_DIRECT, in whole aligned pieces from a buffer of the saver's own): a buffered write of a
+// large file from memory took about four times as long as a copy flushed to the disk, a
+// direct one about as long. Elsewhere the same pieces are written through the cache.
+void FileSaver::startPieces()
+{
+    void* buffer = nullptr;
+    if (::posix_memalign(&buffer, directAlignment, directPiece) != 0)
+        return; // written as it comes
+    piece_ = static_cast<char*>(buffer);
+    const int flags = ::fcntl(fd_, F_GETFL);
+    direct_ = flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_DIRECT) == 0;
+}
+
+void FileSaver::stopDirect()
+{
+    if (direct_) {
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT);
+        direct_ = false;
+    }
+}
+
+int FileSaver::flushPiece()
+{
+    std::size_t length = pieceUsed_;
+    if (direct_ && length % directAlignment != 0) {
+        // Only the last piece is short: padded to the alignment, cut back by commit().
+        const std::size_t padded =
+            (length + directAlignment - 1) / directAlignment * directAlignment;
+        std::memset(piece_ + length, 0, padded - length);
+        length = padded;
+    }
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pwrite(fd_, piece_ + done, length - done, off_t(flushed_ + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EINVAL && direct_) {
+            stopDirect(); // the file system took the flag but not the write
+            length = pieceUsed_;
+            continue;
+        }
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        done += std::size_t(n);
+        if (direct_ && done % directAlignment != 0 && done < length) {
+            stopDirect(); // a short write left the offset unaligned
+            length = pieceUsed_;
+        }
+    }
+    flushed_ += std::min(done, pieceUsed_);
+    pieceUsed_ = 0;
+    return 0;
+}
+
 bool FileSaver::write(std::string_view bytes)
 {
     if (method_ == Method::None || error_ != 0 || committed_)
         return fail(EBADF);
-    const int error = writeAll(fd_, bytes.data(), bytes.size());
-    if (error != 0)
-        return undo(error);
-    written_ += bytes.size();
+    if (!piece_) {
+        const int error = writeAll(fd_, bytes.data(), bytes.size());
+        if (error != 0)
+            return undo(error);
+        written_ += bytes.size();
+        return true;
+    }
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), directPiece - pieceUsed_);
+        std::memcpy(piece_ + pieceUsed_, bytes.data(), n);
+        pieceUsed_ += n;
+        bytes.remove_prefix(n);
+        written_ += n;
+        if (pieceUsed_ == directPiece)
+            if (const int error = flushPiece())
+                return undo(error);
+    }
+    return true;
+}
+
+bool FileSaver::finishPieces()
+{
+    if (!piece_)
+        return true;
+    if (pieceUsed_ > 0)
+        if (const int error = flushPiece())
+            return undo(error);
+    // A padded last piece, or an old file longer than the new content.
+    if (::ftruncate(fd_, off_t(written_)) != 0)
+        return undo(errno);
     return true;
 }
 
@@ -317,6 +405,8 @@ bool FileSaver::commit()
 {
     if (method_ == Method::None || error_ != 0 || committed_)
         return fail(EBADF);
+    if (!finishPieces())
+        return false;
     if (method_ == Method::Replace) {
         const mode_t mode = existed_ ? (old_.st_mode & 07777) : (0666 & ~currentUmask());
         struct stat now {};
@@ -398,6 +488,7 @@ bool FileSaver::restore()
         return true;
     int error = 0;
     if (written_ > 0 || error_ != 0) {
+        stopDirect(); // the old content is copied back through the cache, in any length
         error = copyContent(backupFd_, fd_, std::uint64_t(old_.st_size));
         if (error == 0 && ::ftruncate(fd_, old_.st_size) != 0)
             error = errno;

@@ -74,6 +74,10 @@ private:
     bool restore();
     void removeTemporary();
     void closeAll();
+    void startPieces();
+    void stopDirect();
+    int flushPiece();
+    bool finishPieces();
 
     Options options_;
     Method method_ = Method::None;
@@ -94,6 +98,12 @@ private:
     std::string backupDir_;
     std::string keptBackup_;
     std::uint64_t written_ = 0;
+    static constexpr std::size_t directAlignment = 4096;
+    static constexpr std::size_t directPiece = std::size_t(8) << 20;
+    char* piece_ = nullptr; // content on its way, written in whole pieces
+    std::size_t pieceUsed_ = 0;
+    std::uint64_t flushed_ = 0; // bytes of content in the file
+    bool direct_ = false;
 };
 
 } // namespace kelvane
