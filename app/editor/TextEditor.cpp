@@ -101,9 +101,14 @@ private:
 
 void TextEditor::Private::claimPrimarySelection()
 {
+    // Owning the selection is not enough: another field of this program (a file dialog's name,
+    // the find bar) may hold it. The clipboard deletes the data it gave up, so the editor's own
+    // data still living means it is still the selection.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && !clipboard->ownsSelection())
-        clipboard->setMimeData(new PrimarySelection(q, &lastSelection), QClipboard::Selection);
+    if (clipboard->supportsSelection() && (!primary || !clipboard->ownsSelection())) {
+        primary = new PrimarySelection(q, &lastSelection);
+        clipboard->setMimeData(primary, QClipboard::Selection);
+    }
 }
 
 void TextEditor::Private::keepLastSelection(std::size_t start, std::size_t end)
@@ -111,7 +116,7 @@ void TextEditor::Private::keepLastSelection(std::size_t start, std::size_t end)
     // What another program may still paste once the selection is gone; a huge one is not
     // copied for that.
     constexpr std::size_t most = std::size_t(1) << 20;
-    if (QGuiApplication::clipboard()->ownsSelection())
+    if (primary)
         lastSelection = end - start <= most ? buffer.text(start, end - start) : std::string();
 }
 

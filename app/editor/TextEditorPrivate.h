@@ -12,7 +12,9 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QMimeData>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -141,9 +143,10 @@ struct TextEditor::Private {
     std::optional<std::size_t> goalCell; // column kept while moving up and down
     std::size_t top = 0;                 // where the first row on screen starts
     bool readOnly = false;
-    int zoom = 0;              // points added to the font's size
-    QString preedit;           // what an input method is composing, not yet part of the text
-    std::string lastSelection; // the primary selection's text once the selection is gone
+    int zoom = 0;                // points added to the font's size
+    QString preedit;             // what an input method is composing, not yet part of the text
+    std::string lastSelection;   // the primary selection's text once the selection is gone
+    QPointer<QMimeData> primary; // what the editor gave as the primary selection, while it is
 
     qreal cellWidth = 8;
     int lineHeight = 16;
