@@ -45,6 +45,7 @@ void runEncrypt(const CliOptions& options)
 {
     InputStream in(options.input);
     OutputSink out(options.output, options.force, Spooling::Direct);
+    out.refuseToOverwrite(in);
     const Password password = obtainPassword(options.password, PasswordUse::Encrypt);
     SystemRandom random;
     try {
@@ -75,6 +76,7 @@ void runUnpack(const CliOptions& options)
 {
     InputStream in(options.input);
     OutputSink out(options.output, options.force, Spooling::Direct);
+    out.refuseToOverwrite(in);
     Vornaldec::Unpacker unpacker;
     try {
         streamThrough(unpacker, in, out, 3);

@@ -36,6 +36,8 @@ public:
 
     /// How messages name the input: "'file'" or "standard input".
     const QString& name() const { return name_; }
+    /// The descriptor read from, for telling which file the input is.
+    int descriptor() const { return fd_; }
 
 private:
     int fd_ = 0;

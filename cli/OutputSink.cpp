@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "CliError.h"
 #include "FileSaver.h"
+#include "InputStream.h"
 #include "PathKind.h"
 #include "Temporaries.h"
 
@@ -52,6 +53,7 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
     if (::lstat(encoded.c_str(), &st) == 0 && !force)
         fail(ExitUsage, u"%1 exists; give --force to replace it"_s.arg(name_));
     handleTemporariesOnSignals();
+    path_ = encoded;
     file_ = std::make_unique<FileSaver>();
     if (!file_->open(encoded))
         fail(ExitInputOutput, u"cannot create %1: %2"_s.arg(name_, systemReason(file_->error())));
@@ -112,6 +114,19 @@ void OutputSink::commit()
         writeToStream({block.data(), std::size_t(n)});
     }
     spoolFile_.reset();
+}
+
+void OutputSink::refuseToOverwrite(const InputStream& in) const
+{
+    if (!file_ || file_->method() != FileSaver::Method::InPlace)
+        return;
+    struct stat output {};
+    struct stat input {};
+    if (::stat(path_.c_str(), &output) == 0 && ::fstat(in.descriptor(), &input) == 0 &&
+        output.st_dev == input.st_dev && output.st_ino == input.st_ino)
+        fail(ExitInputOutput, u"cannot write %1: it is also the input, and it can only be "
+                              u"overwritten in place here, which would overwrite the input "
+                              u"while it is read; write to another file"_s.arg(name_));
 }
 
 void OutputSink::saveFailed() const

@@ -16,6 +16,10 @@
 
 class QTemporaryFile;
 
+namespace kelvane::cli {
+class InputStream;
+}
+
 namespace kelvane {
 class FileSaver;
 }
@@ -40,6 +44,10 @@ public:
     /// Makes the output final once everything is written: renames the file into place or
     /// releases what was held back.
     void commit();
+    /// For a command whose output outgrows what it has read: throws CliError(ExitInputOutput)
+    /// when the output is the file `in` reads and is overwritten in place (see FileSaver), since
+    /// the input would then go on with the output and never end. The file is left as it was.
+    void refuseToOverwrite(const InputStream& in) const;
 
 private:
     void writeNow(std::string_view bytes);
@@ -49,6 +57,7 @@ private:
     [[noreturn]] void saveFailed() const;
 
     QString name_;
+    std::string path_; // the file's, as given
     std::unique_ptr<FileSaver> file_;
     int stream_ = 1;     // where output goes when there is no file_: standard output, or
     struct OwnedStream { // a device or pipe opened here, closed after the writer stopped

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -97,6 +98,49 @@ TEST_F(CliSaves, ForceKeepsWhatTheFileWas)
             EXPECT_EQ(readAll(link), readAll(out));
         }
     }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(isTemporary(entry.path().filename())) << entry.path();
+}
+
+// Regression: with the input named as the output too, and a file that is overwritten in place
+// (here: it has a second hard link), encrypt and unpack read back what they had just written, so
+// the input never ended and the file grew until the file system was full.
+TEST_F(CliSaves, InputOverwrittenInPlaceIsRefused)
+{
+    const fs::path file = dir / "letter.txt";
+    const fs::path link = dir / "link.txt";
+    const std::string plain = lettersOf(1 << 20);
+    // Should the tool read its own output again, the file stops growing at this size.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const struct rlimit bounded {
+        std::min<rlim_t>(before.rlim_cur, 32 << 20), before.rlim_max
+    };
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const struct {
+        const char* name;
+        std::vector<std::string> command;
+        std::string content;
+    } runs[] = {
+        {"encrypt", {"encrypt", "--key-size", "64", "--password-file", passwordFile}, plain},
+        {"unpack", {"unpack"}, cli({"pack"}, std::string(2 << 20, '7')).out},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        writeAll(file, run.content);
+        fs::remove(link);
+        ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+        std::vector<std::string> arguments = run.command;
+        arguments.insert(arguments.end(), {"--force", "-o", file, file});
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &bounded), 0);
+        const ProcessResult r = cli(arguments);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find("it is also the input"), std::string::npos) << r.err;
+        EXPECT_TRUE(readAll(file) == run.content);
+        EXPECT_TRUE(readAll(link) == run.content);
+    }
+    std::signal(SIGXFSZ, previous);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_FALSE(isTemporary(entry.path().filename())) << entry.path();
 }
