@@ -383,8 +383,10 @@ void WindowFaultsTest::openOfAGrowingFileEnds()
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND);
+        // Bounded, so a read that never ends fails the test instead of filling the disk.
         const std::string more(1 << 16, 'b');
-        while (!stop)
+        for (std::size_t written = 0; !stop && written < (std::size_t(1) << 30);
+             written += more.size())
             if (::write(fd, more.data(), more.size()) < 0)
                 break;
         ::close(fd);
