@@ -214,7 +214,10 @@ void TextEditor::setText(std::string text)
     d->goalCell.reset();
     d->top = 0;
     d->syncScrollBar();
-    viewport()->update();
+    // Nothing of what was shown stays.
+    d->shown.valid = false;
+    d->damage = {};
+    d->scheduleRepaint();
     d->announceNewStep(couldUndo, couldRedo);
     if (hadSelection)
         Q_EMIT selectionChanged();

@@ -27,6 +27,7 @@ void TextEditor::Private::edit(std::size_t pos, std::size_t len, std::string_vie
                                         : std::string();
     history.replace(buffer, pos, len, bytes, typing);
     layout.edited(buffer, pos, removed, bytes.size());
+    noteEdit(pos, removed, bytes.size());
     ++version;
     // The view keeps its place in the text: an edit above the first row moves that row with it.
     if (pos < top)
@@ -105,6 +106,7 @@ void TextEditor::Private::afterUndoRedo(std::size_t sizeBefore,
 {
     const std::size_t inserted = range.second - range.first;
     layout.edited(buffer, range.first, inserted + sizeBefore - buffer.size(), inserted);
+    noteEdit(range.first, inserted + sizeBefore - buffer.size(), inserted);
     ++version;
     // The bytes the step took out are gone by now; they are announced by their count only.
     if (QAccessible::isActive())
@@ -125,7 +127,6 @@ void TextEditor::Private::settleAfterChange(std::size_t caret, bool hadSelection
     setTop(std::min(top, buffer.size()));
     ensureCaretVisible();
     restartBlink();
-    q->viewport()->update();
     if (hadSelection)
         Q_EMIT q->selectionChanged();
     announceCaret();
@@ -173,7 +174,7 @@ void TextEditor::Private::moveCursor(std::size_t pos, bool keepAnchor, bool atRo
     cursorAtRowEnd = atRowEnd;
     ensureCaretVisible();
     restartBlink();
-    q->viewport()->update();
+    scheduleRepaint();
     if ((hadSelection || cursor != anchor) && (oldAnchor != anchor || oldCursor != cursor)) {
         if (cursor != anchor)
             claimPrimarySelection();

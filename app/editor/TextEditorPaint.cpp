@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <cmath>
+#include <utility>
+
 namespace kelvane {
 
 namespace {
@@ -55,8 +58,11 @@ void TextEditor::Private::drawControl(QPainter& painter, qreal x, int y, unsigne
     painter.restore();
 }
 
-void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRect& clip) const
+void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRegion& clip) const
 {
+    // Rows outside what is repainted are not even laid out into characters.
+    if (!clip.intersects(QRect(0, y, q->viewport()->width(), lineHeight)))
+        return;
     const std::size_t w = width();
     const std::size_t start = rowStart(r);
     const std::size_t end = rowEnd(r);
@@ -88,9 +94,6 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
 
     const QPalette& palette = q->palette();
     const qreal x0 = margin;
-    const QRectF rowRect(0, y, q->viewport()->width(), lineHeight);
-    if (!rowRect.intersects(clip))
-        return;
 
     // The selected cells, and one more where the selection takes the line break.
     QRectF selected;
@@ -130,7 +133,7 @@ void TextEditor::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setFont(font());
-    const QRect clip = event->rect();
+    const QRegion clip = event->region();
     const int rows = static_cast<int>(d->visibleRows()) + 1;
     RowRef r = d->rowAt(d->top);
     std::optional<int> caretRow;
@@ -162,6 +165,125 @@ void TextEditor::paintEvent(QPaintEvent* event)
         painter.setPen(palette().color(QPalette::Highlight));
         painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
     }
+}
+
+std::vector<TextEditor::Private::ShownRow> TextEditor::Private::rowsOnScreen() const
+{
+    std::vector<ShownRow> rows;
+    const std::size_t count = visibleRows() + 1;
+    rows.reserve(count);
+    RowRef r = rowAt(top);
+    for (std::size_t i = 0; i < count; ++i) {
+        rows.push_back({r, buffer.column(r.start)});
+        auto next = nextRow(r);
+        if (!next)
+            break;
+        r = *next;
+    }
+    return rows;
+}
+
+QRect TextEditor::Private::rowRect(std::size_t i) const
+{
+    return QRect(0, margin + static_cast<int>(i) * lineHeight, q->viewport()->width(), lineHeight);
+}
+
+QRect TextEditor::Private::caretRect(const std::vector<ShownRow>& rows) const
+{
+    const RowRef caret = rowAt(cursor, cursorAtRowEnd);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].row.start == caret.start && rows[i].row.line == caret.line) {
+            // The bar is two pixels wide, left of the cell; a pixel more on each side for the
+            // rounding of the cell's place.
+            const qreal x = margin + caretCell(caret) * cellWidth;
+            return QRect(static_cast<int>(std::floor(x)) - 2, rowRect(i).y(), 5, lineHeight);
+        }
+    }
+    return {};
+}
+
+void TextEditor::Private::noteEdit(std::size_t pos, std::size_t removed, std::size_t inserted)
+{
+    const std::size_t delta = inserted - removed;
+    if (!damage.any) {
+        damage = {true, pos, pos + inserted, delta};
+    } else {
+        // The damage so far, moved by this edit, joined with it.
+        std::size_t end = damage.end;
+        if (end >= pos + removed)
+            end += delta;
+        else if (end > pos)
+            end = pos + inserted;
+        damage = {true, std::min(damage.start, pos), std::max(end, pos + inserted),
+                  damage.delta + delta};
+    }
+    scheduleRepaint();
+}
+
+void TextEditor::Private::scheduleRepaint()
+{
+    if (repaintQueued)
+        return;
+    repaintQueued = true;
+    QMetaObject::invokeMethod(
+        q, [this] { repaintChanged(); }, Qt::QueuedConnection);
+}
+
+void TextEditor::Private::repaintChanged()
+{
+    repaintQueued = false;
+    const std::vector<ShownRow> rows = rowsOnScreen();
+    const Damage done = std::exchange(damage, {});
+    const bool hadSelection = shown.cursor != shown.anchor;
+    const Shown before = std::exchange(shown, {true, top, rows, cursor, anchor, caretRect(rows)});
+    // Where the damage ended before the edits.
+    const std::size_t oldEnd = done.end - done.delta;
+    const auto moved = [&](std::size_t pos) { return pos < done.start ? pos : pos + done.delta; };
+    // The first row stays where an edit at or after it leaves it, and moves with one before it.
+    const bool topKept = !done.any || before.top <= done.start
+                             ? top == before.top
+                             : before.top > oldEnd && top == before.top + done.delta;
+    if (!before.valid || !topKept || !preedit.isEmpty()) {
+        q->viewport()->update();
+        return;
+    }
+    QRegion region;
+    for (std::size_t i = 0; i < std::max(rows.size(), before.rows.size()); ++i) {
+        bool same = i < rows.size() && i < before.rows.size();
+        if (same) {
+            const ShownRow& was = before.rows[i];
+            const ShownRow& is = rows[i];
+            // A row that holds the byte before an edit or the one after it may show them
+            // differently (a CR that lost or found its LF).
+            const bool untouched =
+                !done.any || was.row.end + 1 <= done.start || was.row.start > oldEnd;
+            same = untouched && is.row.start == moved(was.row.start) &&
+                   is.row.end == moved(was.row.end) &&
+                   is.cell % TextBuffer::tabWidth == was.cell % TextBuffer::tabWidth;
+        }
+        if (!same)
+            region += rowRect(i);
+    }
+    // The rows whose selected cells changed: the old and the new selection when the text
+    // changed, else the stretches the caret and the anchor moved over.
+    const auto rowsOver = [&](const std::vector<ShownRow>& of, std::size_t from, std::size_t to) {
+        for (std::size_t i = 0; i < of.size(); ++i)
+            if (of[i].row.start <= to && of[i].row.end >= from)
+                region += rowRect(i);
+    };
+    if (done.any) {
+        if (hadSelection)
+            rowsOver(before.rows, std::min(before.cursor, before.anchor),
+                     std::max(before.cursor, before.anchor));
+        if (cursor != anchor)
+            rowsOver(rows, selectionStart(), selectionEnd());
+    } else if (hadSelection || cursor != anchor) {
+        rowsOver(rows, std::min(before.cursor, cursor), std::max(before.cursor, cursor));
+        rowsOver(rows, std::min(before.anchor, anchor), std::max(before.anchor, anchor));
+    }
+    region += before.caret;
+    region += shown.caret;
+    q->viewport()->update(region);
 }
 
 } // namespace kelvane

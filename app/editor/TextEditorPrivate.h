@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvane {
 
@@ -116,7 +119,43 @@ struct TextEditor::Private {
     void topFromScrollBar(int value);
     int scrollValue(std::size_t pos) const;
     void restartBlink();
-    void paintRow(QPainter& painter, RowRef r, int y, const QRect& clip) const;
+    void paintRow(QPainter& painter, RowRef r, int y, const QRegion& clip) const;
+
+    // Repainting only what changed. A change notes what it did and asks for repaintChanged(),
+    // which runs once the events of the moment are handled: it compares the rows on screen with
+    // those of the last time (shown) and repaints the rows that differ or that the edits since
+    // touched, and the caret's cell where it was and where it is.
+    struct ShownRow {
+        RowRef row;
+        std::size_t cell = 0; // where the row starts on its line
+    };
+    struct Shown {
+        bool valid = false;
+        std::size_t top = 0;
+        std::vector<ShownRow> rows;
+        std::size_t cursor = 0;
+        std::size_t anchor = 0;
+        QRect caret;
+    };
+    // The text replaced since the rows were last shown: [start, end) now; the text after it
+    // moved by `delta` (modulo 2^64).
+    struct Damage {
+        bool any = false;
+        std::size_t start = 0;
+        std::size_t end = 0;
+        std::size_t delta = 0;
+    };
+    std::vector<ShownRow> rowsOnScreen() const;
+    QRect rowRect(std::size_t i) const;
+    /// Where the caret is drawn among `rows`; empty when it is off screen.
+    QRect caretRect(const std::vector<ShownRow>& rows) const;
+    /// [pos, pos + inserted) replaced `removed` bytes.
+    void noteEdit(std::size_t pos, std::size_t removed, std::size_t inserted);
+    void scheduleRepaint();
+    void repaintChanged();
+    Shown shown;
+    Damage damage;
+    bool repaintQueued = false;
     /// Draws the picture of control code `b` in the cell at `x` of the row at `y`.
     void drawControl(QPainter& painter, qreal x, int y, unsigned char b) const;
 

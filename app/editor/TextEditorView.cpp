@@ -154,9 +154,11 @@ std::pair<std::size_t, std::size_t> TextEditor::Private::screenEnd() const
 
 void TextEditor::Private::setTop(std::size_t pos)
 {
+    const std::size_t was = top;
     top = std::min(rowStart(rowAt(std::min(pos, buffer.size()))), lastTop());
     syncScrollBar();
-    q->viewport()->update();
+    if (top != was)
+        q->viewport()->update();
 }
 
 void TextEditor::Private::scrollRows(std::ptrdiff_t count)
@@ -225,6 +227,8 @@ void TextEditor::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         d->updateMetrics();
         d->setTop(d->top);
+        d->shown.valid = false;
+        viewport()->update();
     }
 }
 
@@ -232,6 +236,7 @@ void TextEditor::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     d->setTop(d->top);
+    d->shown.valid = false; // the resized viewport is painted whole
 }
 
 void TextEditor::scrollContentsBy(int, int)
@@ -246,7 +251,7 @@ void TextEditor::timerEvent(QTimerEvent* event)
         return;
     }
     d->caretVisible = !d->caretVisible;
-    viewport()->update();
+    d->scheduleRepaint();
 }
 
 void TextEditor::focusInEvent(QFocusEvent* event)

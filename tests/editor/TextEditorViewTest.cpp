@@ -1,5 +1,5 @@
-// The editor's view: its font, how it draws breaks and control codes, and scrolling by keys,
-// wheel and scroll bar.
+// The editor's view: its font, how it draws breaks and control codes, what it repaints after a
+// change, and scrolling by keys, wheel and scroll bar.
 
 #include "Settings.h"
 #include "TextEditor.h"
@@ -8,11 +8,15 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <string>
 
 using kelvane::TextEditor;
@@ -52,6 +56,34 @@ std::string numberedLines(int count)
     return text;
 }
 
+// Collects the regions the editor's viewport is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* viewport) { viewport->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// Lets the editor settle what it repaints after a change, and paint it.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// What the window shows: the pixels the paints so far left in its backing store.
+QImage onScreen(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
 } // namespace
 
 class TextEditorViewTest : public QObject {
@@ -63,6 +95,10 @@ private Q_SLOTS:
     void drawsBreaksAndControlPictures_data();
     void drawsBreaksAndControlPictures();
     void scrollsByKeyboard();
+    void repaintsOnlyWhatChanged_data();
+    void repaintsOnlyWhatChanged();
+    void blinkRepaintsOnlyTheCaret();
+    void screenMatchesAFullRepaintAfterEdits();
     void zoomKeysChangeTheFontSize_data();
     void zoomKeysChangeTheFontSize();
     void scrollBarReachesTheEnd_data();
@@ -70,10 +106,12 @@ private Q_SLOTS:
 
 private:
     TextEditor* editor = nullptr;
+    int flashTime = 0; // the blink's, which some tests change
 };
 
 void TextEditorViewTest::init()
 {
+    flashTime = QApplication::cursorFlashTime();
     editor = new TextEditor;
     editor->resize(400, 300);
     editor->show();
@@ -83,6 +121,7 @@ void TextEditorViewTest::init()
 
 void TextEditorViewTest::cleanup()
 {
+    QApplication::setCursorFlashTime(flashTime);
     delete editor;
     editor = nullptr;
 }
@@ -193,6 +232,129 @@ void TextEditorViewTest::scrollsByKeyboard()
     QCOMPARE(bar->value(), bar->maximum());
     QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(bar->value(), 0);
+}
+
+void TextEditorViewTest::repaintsOnlyWhatChanged_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<int>("caretLine"); // the caret at the start of this line
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("firstRow"); // the rows repainted, -1 for the last one on screen
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<bool>("caretOnly"); // nothing but the caret's cells
+    const std::string lines = numberedLines(60);
+    QTest::newRow("typing in a short line: its row")
+        << lines << 3 << int(Qt::Key_X) << 0 << 3 << 3 << false;
+    QTest::newRow("Enter: to the end of the view")
+        << lines << 3 << int(Qt::Key_Return) << 0 << 3 << -1 << false;
+    QTest::newRow("Backspace joining two lines: to the end of the view")
+        << lines << 4 << int(Qt::Key_Backspace) << 0 << 3 << -1 << false;
+    QTest::newRow("typing in a wrapped line: its rows from the caret's on")
+        << std::string(20'000, '7') << 0 << int(Qt::Key_X) << 0 << 0 << -1 << false;
+    QTest::newRow("caret right: the two caret cells")
+        << lines << 3 << int(Qt::Key_Right) << 0 << 3 << 3 << true;
+    QTest::newRow("caret down: the two caret cells")
+        << lines << 3 << int(Qt::Key_Down) << 0 << 3 << 4 << true;
+    QTest::newRow("selecting a character: its row")
+        << lines << 3 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 3 << 3 << false;
+    QTest::newRow("selecting a line: the two rows")
+        << lines << 3 << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 3 << 4 << false;
+}
+
+void TextEditorViewTest::repaintsOnlyWhatChanged()
+{
+    QFETCH(std::string, text);
+    QFETCH(int, caretLine);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, firstRow);
+    QFETCH(int, lastRow);
+    QFETCH(bool, caretOnly);
+    QApplication::setCursorFlashTime(0); // no blinking in between
+    editor->setText(text);
+    std::size_t pos = 0;
+    for (int line = 0; line < caretLine; ++line)
+        pos = text.find("\r\n", pos) + 2;
+    editor->setCursorPosition(pos);
+    settle();
+    PaintRecorder recorder(editor->viewport());
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    settle();
+    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(editor->font()).height()));
+    const int margin = 3;
+    const int rowsOnScreen = (editor->viewport()->height() - margin) / lineHeight;
+    const QRect painted = recorder.painted.boundingRect();
+    QVERIFY(!painted.isEmpty());
+    QCOMPARE((painted.top() - margin) / lineHeight, firstRow);
+    const int last = (painted.bottom() - margin) / lineHeight;
+    if (lastRow < 0)
+        QVERIFY2(last >= rowsOnScreen - 1, qPrintable(QString::number(last)));
+    else
+        QCOMPARE(last, lastRow);
+    // A caret's cell is a few pixels wide; a row spans the view.
+    for (const QRect& r : recorder.painted)
+        QCOMPARE(r.width() < 10, caretOnly);
+}
+
+void TextEditorViewTest::blinkRepaintsOnlyTheCaret()
+{
+    editor->setText(numberedLines(60));
+    editor->setCursorPosition(20);
+    settle();
+    PaintRecorder recorder(editor->viewport());
+    QApplication::setCursorFlashTime(40);
+    editor->setCursorPosition(21); // restarts the blink at the new rate
+    settle();
+    recorder.painted = {};
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    const QRect painted = recorder.painted.boundingRect();
+    QVERIFY2(painted.width() < 10 && painted.height() <= 2 * QFontMetrics(editor->font()).height(),
+             qPrintable(QStringLiteral("%1x%2").arg(painted.width()).arg(painted.height())));
+}
+
+void TextEditorViewTest::screenMatchesAFullRepaintAfterEdits()
+{
+    // Whatever was repainted in parts, the window must show what painting it whole shows.
+    QApplication::setCursorFlashTime(0);
+    std::string text = numberedLines(30);
+    text.insert(40, std::string(300, '5') + "\t\tab\r" + std::string(200, '6') + " x y");
+    editor->setText(text);
+    editor->setCursorPosition(30);
+    settle();
+    editor->viewport()->repaint();
+    const QList<QPair<int, int>> steps{{Qt::Key_X, 0},
+                                       {Qt::Key_Tab, 0},
+                                       {Qt::Key_Return, 0},
+                                       {Qt::Key_Backspace, 0},
+                                       {Qt::Key_Right, 0},
+                                       {Qt::Key_Down, Qt::ShiftModifier},
+                                       {Qt::Key_Right, 0},
+                                       {Qt::Key_Delete, 0},
+                                       {Qt::Key_Down, 0},
+                                       {Qt::Key_End, 0},
+                                       {Qt::Key_Backspace, 0},
+                                       {Qt::Key_Z, Qt::ControlModifier},
+                                       {Qt::Key_Up, 0},
+                                       {Qt::Key_Home, Qt::ShiftModifier},
+                                       {Qt::Key_Y, 0},
+                                       {Qt::Key_Z, Qt::ControlModifier},
+                                       {Qt::Key_Y, Qt::ControlModifier},
+                                       {Qt::Key_Down, 0},
+                                       {Qt::Key_Delete, 0},
+                                       {Qt::Key_Delete, 0},
+                                       {Qt::Key_PageDown, 0},
+                                       {Qt::Key_Tab, 0},
+                                       {Qt::Key_Left, Qt::ShiftModifier},
+                                       {Qt::Key_Left, Qt::ShiftModifier},
+                                       {Qt::Key_Backspace, 0}};
+    for (int i = 0; i < steps.size(); ++i) {
+        QTest::keyClick(editor, Qt::Key(steps[i].first), Qt::KeyboardModifiers(steps[i].second));
+        settle();
+        const QImage shown = onScreen(editor);
+        const QImage whole = editor->grab().toImage().convertToFormat(shown.format());
+        QVERIFY2(shown == whole, qPrintable(QStringLiteral("after step %1").arg(i)));
+    }
 }
 
 void TextEditorViewTest::scrollBarReachesTheEnd_data()
