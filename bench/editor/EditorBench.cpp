@@ -5,7 +5,9 @@
 //
 //   EditorBench              the whole comparison
 //   EditorBench --plain N    one QPlainTextEdit run on a line of N digits (used by the above)
+//   EditorBench --painted    only what a keystroke and a caret move repaint
 
+#include "BenchPaint.h"
 #include "BenchSupport.h"
 #include "TextEditor.h"
 
@@ -264,8 +266,6 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    print(QStringLiteral("editor: setText + first screen, Ctrl+End + screen, scroll bar to the "
-                         "middle + screen, memory held (RSS growth / text size)"));
     struct Doc {
         QString name;
         std::size_t size;
@@ -280,6 +280,42 @@ int main(int argc, char** argv)
         {QStringLiteral("prose lines, 1 MB ones among them"), 80'000'000, proseLines},
         {QStringLiteral("of CR LF only"), 80'000'000, breaksOnly},
         {QStringLiteral("of tabs only"), 80'000'000, tabsOnly}};
+    auto painted = [&docs] {
+        print(
+            QStringLiteral("editor: a keystroke and a caret move in the middle of the screen, "
+                           "painted: the pixels asked to be repainted (of the viewport's) and the "
+                           "time from the key to the flushed window, medians of 41"));
+        for (const QSize window : {QSize(1280, 1024), QSize(3840, 2160)}) {
+            // The middle of the lines, the middle of the line, and the short prose lines
+            // after the first line of a megabyte.
+            for (const auto& [doc, at] :
+                 {std::pair{docs[3], docs[3].size / 2}, std::pair{docs[2], docs[2].size / 2},
+                  std::pair{docs[5], std::size_t(1'500'000)}}) {
+                const PaintedRun run =
+                    measurePainted([&doc] { return doc.make(doc.size); }, at, window);
+                const double area =
+                    static_cast<double>(run.viewport.width()) * run.viewport.height();
+                print(
+                    QStringLiteral("  %1x%2 window, %3 %4: keystroke %5 px (%6%) in %7, caret move "
+                                   "%8 px (%9%) in %10")
+                        .arg(window.width())
+                        .arg(window.height())
+                        .arg(megabytes(doc.size), doc.name)
+                        .arg(run.keyPixels, 0, 'f', 0)
+                        .arg(100 * run.keyPixels / area, 0, 'f', 1)
+                        .arg(ms(run.keyMs))
+                        .arg(run.movePixels, 0, 'f', 0)
+                        .arg(100 * run.movePixels / area, 0, 'f', 2)
+                        .arg(ms(run.moveMs)));
+            }
+        }
+    };
+    if (args.size() == 2 && args.at(1) == u"--painted") {
+        painted();
+        return 0;
+    }
+    print(QStringLiteral("editor: setText + first screen, Ctrl+End + screen, scroll bar to the "
+                         "middle + screen, memory held (RSS growth / text size)"));
     // A first run warms up what any first screen sets up once (glyph caches, paint buffers).
     static_cast<void>(measureEditor([] { return digitLine(100'000); }));
     std::vector<double> firstScreen;
@@ -312,6 +348,8 @@ int main(int argc, char** argv)
                   .arg(keystrokeLimitMs / run.worstMs, 0, 'f', 0)
                   .arg(ms(run.withPaintMs), memoryFigure(run.bytesPerByte, run.grownBytes)));
     }
+
+    painted();
 
     print(QStringLiteral("editor: find from the start, the match 10 bytes before the end"));
     {
