@@ -232,7 +232,10 @@ void TextEditor::Private::scheduleRepaint()
 void TextEditor::Private::repaintChanged()
 {
     repaintQueued = false;
-    const std::vector<ShownRow> rows = rowsOnScreen();
+    // The rows on screen change only with the text and the first row shown (a resize or a new
+    // font marks what was shown as gone): a caret move or a blink takes them as they were.
+    const std::vector<ShownRow> rows =
+        shown.valid && !damage.any && top == shown.top ? shown.rows : rowsOnScreen();
     const Damage done = std::exchange(damage, {});
     const bool hadSelection = shown.cursor != shown.anchor;
     const Shown before = std::exchange(shown, {true, top, rows, cursor, anchor, caretRect(rows)});
