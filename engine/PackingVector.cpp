@@ -128,20 +128,25 @@ constexpr std::array<DigitWord, 256> make_digit_words()
 
 constexpr std::array<DigitWord, 256> digit_words = make_digit_words();
 
+// A zero pair is rare in a packed text, so a branch on it costs less than working out every
+// character without one.
 void unpack_run_portable(const unsigned char* p, const unsigned char* end, char*& dest,
                          unsigned prev)
 {
     char* d = dest;
-    for (; p != end; ++p) {
+    if (p != end && prev == 8 && p[0] == 7)
+        ++p;
+    while (p < end) {
         const unsigned b = p[0];
+        if (b == 8 && p[1] == 7) {
+            *d++ = '0';
+            p += 2;
+            continue;
+        }
         const DigitWord w = digit_words[b];
-        const std::uint32_t zero = -static_cast<std::uint32_t>((b == 8) & (p[1] == 7));
-        const std::uint32_t skip = -static_cast<std::uint32_t>((b == 7) & (prev == 8));
-        const std::uint32_t word = (w.digits & ~zero) | ('0' & zero);
-        const std::uint32_t length = ((w.length & ~zero) | (1 & zero)) & ~skip;
-        std::memcpy(d, &word, 4);
-        d += length;
-        prev = b;
+        std::memcpy(d, &w.digits, 4);
+        d += w.length;
+        ++p;
     }
     dest = d;
 }
