@@ -240,6 +240,9 @@ int main(int argc, char** argv)
         shell("cp " + quoted(plain) + " " + quoted(copy) + " && sync " + quoted(copy));
     QFile::remove(copy);
     shell("sync");
+    // The file in the cache, as a file that was opened and edited is (Save As wrote it past
+    // the cache).
+    shell("cat " + quoted(saved) + " >/dev/null");
     toolkit.startWatching();
     clock.restart();
     const bool savedInPlace = form.fileCommands().saveFile_Click();
