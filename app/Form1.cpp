@@ -117,7 +117,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
         if (session.allowsInteraction()) {
             // A prompt that is up already cannot answer for the session: the logout waits.
-            if (!QueryUnload())
+            if (!sessionMayEnd())
                 session.cancel();
             session.release();
         }
@@ -261,6 +261,13 @@ void Form1::Form_Load()
 void Form1::Text1_Change()
 {
     docChanged = true;
+    endAgreed_ = false;
+}
+
+bool Form1::sessionMayEnd()
+{
+    endAgreed_ = QueryUnload();
+    return endAgreed_;
 }
 
 void Form1::setDocument(const QString& path, const QString& caption)
@@ -347,7 +354,7 @@ void Form1::closeEvent(QCloseEvent* event)
 {
     // A running command owns the document until it ends; closing waits for it. A close request
     // while the prompt or one of its dialogs is up is refused, never taken for an answer.
-    if (busy_ || !QueryUnload()) {
+    if (busy_ || !(endAgreed_ || QueryUnload())) {
         event->ignore();
         return;
     }

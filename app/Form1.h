@@ -61,6 +61,10 @@ public:
     /// are modal, and a request that arrives meanwhile (a close request from the window manager)
     /// must not decide about a document that is being decided on. False when it did not run.
     bool runGuarded(const std::function<void()>& command);
+    /// The end of the session asks here: the prompt, through QueryUnload. Once it let the session
+    /// end, the close that ending the program brings does not ask again, unless the document
+    /// changed meanwhile.
+    bool sessionMayEnd();
 
     /// The document is now the file `path` as just read or written, or a new one when `path` is
     /// `untitled`: not changed, Save enabled for a file, the caption given. New, Open, Save As and
@@ -136,6 +140,7 @@ private:
     QPointer<scramble> scramble_;
     bool busy_ = false;
     bool guarded_ = false;
+    bool endAgreed_ = false;
     bool decrypted_ = false;
     bool changedBeforeBusy_ = false;
     QHash<QAction*, bool> enabledBeforeBusy_;

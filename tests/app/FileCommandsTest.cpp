@@ -146,6 +146,8 @@ private Q_SLOTS:
     void closing();
     void closeRequestWhilePromptIsUpIsRefused_data();
     void closeRequestWhilePromptIsUpIsRefused();
+    void sessionEndAsksOnce_data();
+    void sessionEndAsksOnce();
     void promptAsksYesNoCancelWithYesFirst();
     void roundTripIsByteExact();
     void captionChangesOnlyAtStartNewOpenAndSaveAs();
@@ -491,6 +493,47 @@ void FileCommandsTest::closeRequestWhilePromptIsUpIsRefused()
     QVERIFY(s.form.isVisible());
     QCOMPARE(lastWindowClosed.count(), 0);
     COMPARE_SNAPSHOT(s.form, before);
+}
+
+void FileCommandsTest::sessionEndAsksOnce_data()
+{
+    QTest::addColumn<QStringList>("script"); // the session's prompt, then the close's
+    QTest::addColumn<bool>("changedMeanwhile");
+    QTest::addColumn<bool>("sessionMayEnd");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("prompts");
+
+    QTest::newRow("No: the close that ends the program does not ask again")
+        << strings({"No"}) << false << true << true << 1;
+    QTest::newRow("Yes, saved: closes")
+        << strings({"Yes", "file:b.txt"}) << false << true << true << 1;
+    QTest::newRow("Cancel: the session waits, closing asks again")
+        << strings({"Cancel", "Cancel"}) << false << false << false << 2;
+    QTest::newRow("No, then a change: asked again")
+        << strings({"No", "Cancel"}) << true << true << false << 2;
+}
+
+// Ending the program at the end of a session closes its window; the prompt the session showed
+// already answered for the document.
+void FileCommandsTest::sessionEndAsksOnce()
+{
+    QFETCH(QStringList, script);
+    QFETCH(bool, changedMeanwhile);
+    QFETCH(bool, sessionMayEnd);
+    QFETCH(bool, closes);
+    QFETCH(int, prompts);
+
+    Session s(UntitledChanged);
+    s.form.show();
+    s.script(script);
+    QCOMPARE(s.form.sessionMayEnd(), sessionMayEnd);
+    if (changedMeanwhile)
+        s.form.Text1->setText("changed after the session's prompt");
+    s.form.close();
+
+    QCOMPARE(s.toolkit.messageTexts(), QStringList(prompts, QStringLiteral(UNTITLED_PROMPT)));
+    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    QCOMPARE(s.form.isVisible(), !closes);
 }
 
 void FileCommandsTest::promptAsksYesNoCancelWithYesFirst()
