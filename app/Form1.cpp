@@ -254,8 +254,7 @@ void Form1::updateRecentMenu()
 
 void Form1::Form_Load()
 {
-    docChanged = false;
-    docPath = untitled;
+    setDocument(untitled, untitledCaption);
 }
 
 void Form1::Text1_Change()
