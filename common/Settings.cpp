@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "FileSaver.h"
 #include "QtCodePage.h"
 #include "Vornalenc.h"
 
@@ -7,10 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -221,10 +222,12 @@ QString writeEditorZoom(int zoom)
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("The folder of the settings file %1 cannot be made.").arg(path);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+    // Saved as documents are, so the file keeps its group, attributes and links.
+    FileSaver out;
+    if (!out.open(QFile::encodeName(path).toStdString()) ||
+        !out.write({content.constData(), std::size_t(content.size())}) || !out.commit())
         return QStringLiteral("The settings file %1 cannot be written: %2")
-            .arg(path, out.errorString());
+            .arg(path, QString::fromLocal8Bit(std::strerror(out.error())));
     return {};
 }
 

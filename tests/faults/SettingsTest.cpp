@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -234,6 +235,33 @@ TEST_P(ZoomReads, ZeroUnlessSetAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(Files, ZoomReads, ::testing::ValuesIn(zoomReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Regression: the zoom was written through a new file renamed over the old one, which broke a
+// second hard link (the link kept the old text) and gave the file the user's own group.
+TEST_F(CliFixture, ZoomWriteKeepsWhatTheSettingsFileWas)
+{
+    placeSettings(config, "[General]\nfallbackPassword=secret\n");
+    const fs::path file = config / "Kelvane" / "Kelvane.conf";
+    const fs::path link = dir / "dotfiles-Kelvane.conf";
+    ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(file.c_str(), 0, 65534), 0);
+    }
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const QString why = writeEditorZoom(2);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    EXPECT_EQ(readAll(file), "[General]\nfallbackPassword=secret\n\n[Editor]\nzoom=2\n");
+    EXPECT_EQ(readAll(link), readAll(file));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_gid, gid_t(65534));
+    }
+}
 
 TEST_F(CliFixture, ZoomNotWrittenIntoABinarySettingsFile)
 {
