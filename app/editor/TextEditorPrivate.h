@@ -108,7 +108,9 @@ struct TextEditor::Private {
     /// The top-left of the cell where the caret at `pos` is drawn, in viewport coordinates.
     /// The row on screen, counted from the first, where `r` is drawn; nullopt when off screen.
     std::optional<int> screenRow(RowRef r) const;
-    std::size_t lastTop() const;
+    /// Where the first row of the last screen starts; a bound below it while `near` is far from
+    /// the end.
+    std::size_t lastTop(std::size_t near) const;
     /// Where the last row on screen starts, and where the row after it starts (the text's size
     /// at the end).
     std::pair<std::size_t, std::size_t> screenEnd() const;

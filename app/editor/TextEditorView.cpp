@@ -123,8 +123,15 @@ std::optional<int> TextEditor::Private::screenRow(RowRef r) const
     return std::nullopt;
 }
 
-std::size_t TextEditor::Private::lastTop() const
+std::size_t TextEditor::Private::lastTop(std::size_t near) const
 {
+    // The last screen holds at most this many bytes. While `near` is farther than twice that
+    // from the end, no view from there reaches the last screen, and a bound stands in for its
+    // rows, which would otherwise be laid out again after every edit of a long last line.
+    const std::size_t screenBytes = visibleRows() * (width() + 1);
+    const std::size_t size = buffer.size();
+    if (size - std::min(near, size) > 2 * screenBytes)
+        return size - screenBytes;
     WalkCache& c = lastTopCache;
     if (c.version != version || c.width != width() || c.rows != visibleRows()) {
         const RowRef end = rowAt(buffer.size());
@@ -155,7 +162,8 @@ std::pair<std::size_t, std::size_t> TextEditor::Private::screenEnd() const
 void TextEditor::Private::setTop(std::size_t pos)
 {
     const std::size_t was = top;
-    top = std::min(rowStart(rowAt(std::min(pos, buffer.size()))), lastTop());
+    const std::size_t start = rowStart(rowAt(std::min(pos, buffer.size())));
+    top = std::min(start, lastTop(start));
     syncScrollBar();
     if (top != was)
         q->viewport()->update();
@@ -181,7 +189,7 @@ void TextEditor::Private::ensureCaretVisible()
 
 int TextEditor::Private::scrollValue(std::size_t pos) const
 {
-    const std::size_t max = lastTop();
+    const std::size_t max = lastTop(top);
     if (max <= scrollBarUnits)
         return static_cast<int>(pos);
     return static_cast<int>(std::llround(static_cast<long double>(pos) * scrollBarUnits / max));
@@ -191,7 +199,7 @@ void TextEditor::Private::syncScrollBar()
 {
     QScrollBar* bar = q->verticalScrollBar();
     const QSignalBlocker blocker(bar);
-    const std::size_t max = lastTop();
+    const std::size_t max = lastTop(top);
     const std::size_t shown = screenEnd().second - top;
     bar->setRange(0, scrollValue(max));
     bar->setPageStep(std::max(1, scrollValue(std::min(max, shown))));
@@ -203,7 +211,12 @@ void TextEditor::Private::topFromScrollBar(int value)
 {
     if (value == scrollValue(top))
         return;
-    const std::size_t max = lastTop();
+    // The bottom of the bar is the last screen, whose exact start is known only near the end.
+    if (value >= q->verticalScrollBar()->maximum()) {
+        setTop(buffer.size());
+        return;
+    }
+    const std::size_t max = lastTop(top);
     const std::size_t pos =
         max <= scrollBarUnits
             ? static_cast<std::size_t>(value)

@@ -195,39 +195,46 @@ TEST(RowLayout, LineBeyondReachOfDigitsWrapsOnItsCells)
     EXPECT_EQ(layout.rowAt(buffer, size / 2 + 150).start, (size / 2 + 150) / 100 * 100);
 }
 
-TEST(RowLayout, LineBeyondReachOfProseHasRowsThatJoinUp)
+// Whether `row` took all it could: the word after it would not have fitted.
+bool isFull(const TextBuffer& buffer, const std::string& text, const Row& row, std::size_t width)
 {
-    // Far from the line's start the layout is picked up afresh; rows still tile the line, each
-    // row ends after a blank or at the edge, and every position finds the row the walk found.
+    std::size_t next = row.end;
+    while (next < text.size() && !blank(text[next]))
+        ++next;
+    return next == row.end || buffer.column(next) - buffer.column(row.start) > width;
+}
+
+TEST(RowLayout, LineBeyondReachOfProseHasFullRowsThatJoinUp)
+{
+    // Far from the line's start the layout is picked up afresh a few rows before the place asked
+    // for; what it lays out there joins the rows around it: rows tile the line, each is full,
+    // and every position finds the row the walk found. Going back by many rows, as Page Up and
+    // the last screen do, and row by row give the same rows.
     std::mt19937 random(99);
     std::string text = randomProse(random, 3 * RowLayout::reach);
     for (char& c : text)
         if (c == '\r' || c == '\n')
             c = 'x';
     TextBuffer buffer(text);
-    RowLayout layout;
-    layout.setWidth(64);
-    const std::size_t middle = text.size() / 2;
-    Row row = layout.rowAt(buffer, middle);
-    ASSERT_LE(row.start, middle);
-    ASSERT_GT(row.end, middle);
-    row = *layout.previous(buffer, *layout.previous(buffer, row));
-    // Far back in one walk and forward again row by row come to the same row.
-    {
-        Row at = layout.back(buffer, row, 50);
-        for (int i = 0; i < 50; ++i)
-            at = *layout.next(buffer, at);
-        ASSERT_EQ(at.start, row.start);
-    }
-    for (int i = 0; i < 200; ++i) {
-        const auto next = layout.next(buffer, row);
-        ASSERT_TRUE(next);
-        ASSERT_EQ(next->start, row.end);
-        ASSERT_LE(row.end - row.start, 65u);
-        for (std::size_t pos = row.start; pos < row.end; ++pos)
-            ASSERT_EQ(layout.rowAt(buffer, pos), row) << pos;
-        row = *next;
-    }
+    for (const std::size_t width : {std::size_t(37), std::size_t(64), std::size_t(100)})
+        for (const std::size_t from : {text.size(), text.size() / 2, text.size() / 3 + 11}) {
+            RowLayout layout;
+            layout.setWidth(width);
+            const Row at = layout.rowAt(buffer, from);
+            ASSERT_LE(at.start, from);
+            Row row = layout.back(buffer, at, 120);
+            for (int i = 0; i < 120; ++i) {
+                const auto next = layout.next(buffer, row);
+                ASSERT_TRUE(next);
+                ASSERT_EQ(next->start, row.end);
+                ASSERT_TRUE(isFull(buffer, text, row, width)) << "row at " << row.start;
+                ASSERT_EQ(*layout.previous(buffer, *next), row);
+                for (std::size_t pos = row.start; pos < row.end; pos += 7)
+                    ASSERT_EQ(layout.rowAt(buffer, pos), row) << pos;
+                row = *next;
+            }
+            ASSERT_EQ(row.start, at.start);
+        }
 }
 
 } // namespace

@@ -16,6 +16,8 @@ constexpr std::size_t checkpointEvery = 16;
 // for the blank to start after.
 constexpr std::size_t resumeRows = 8;
 constexpr std::size_t resumeSearch = std::size_t(1) << 12;
+// How far back a row before a place reached afresh is looked for.
+constexpr std::size_t backGuess = std::size_t(1) << 16;
 
 bool isBlank(char c)
 {
@@ -152,18 +154,38 @@ std::size_t RowLayout::knownStart(const TextBuffer& buffer, std::size_t line, st
     return lineStart;
 }
 
-std::size_t RowLayout::resume(const TextBuffer& buffer, std::size_t line, std::size_t from,
-                              std::size_t pos) const
+std::size_t RowLayout::guess(const TextBuffer& buffer, std::size_t line, std::size_t from,
+                             std::size_t target) const
 {
-    const std::size_t before = std::min(pos - from, resumeRows * width_);
-    const std::size_t target = pos - before;
+    // Just after a blank, or where there is none near, on the line's cells of a row's width, as
+    // a text without blanks has its rows.
     const std::size_t searchFrom =
         std::max(from, target > resumeSearch ? target - resumeSearch : 0);
     if (auto blank = lastBlank(buffer, searchFrom, target))
         return *blank + 1;
-    // No blank near: the cells of the line's own rows, as a text without blanks has them.
-    const std::size_t cell = buffer.column(target) / width_ * width_;
-    return std::max(from, buffer.positionAtCell(line, cell));
+    return std::max(from, buffer.positionAtCell(line, buffer.column(target) / width_ * width_));
+}
+
+std::size_t RowLayout::resume(const TextBuffer& buffer, std::size_t line, std::size_t from,
+                              std::size_t pos) const
+{
+    // A guess twice the rows to join up before `pos`.
+    std::size_t start =
+        guess(buffer, line, from, pos - std::min(pos - from, 2 * resumeRows * (width_ + 1)));
+    // Rows laid out from two different starts are the same rows from the first blank after
+    // which both end a row; in prose that is mostly within a few rows. The start kept is one
+    // reached after those rows, so that it mostly lies on the rows a layout from further back
+    // gives; where it does not, the row before it ends early.
+    const std::size_t lineEnd = buffer.lineEnd(line);
+    std::size_t cell = buffer.column(start);
+    for (std::size_t rows = 0; rows < resumeRows; ++rows) {
+        const Cut cut = rowFrom(buffer, line, start, cell);
+        if (cut.end > pos || cut.end >= lineEnd)
+            break;
+        start = cut.end;
+        cell = cut.endCell;
+    }
+    return start;
 }
 
 void RowLayout::record(const TextBuffer& buffer, std::size_t line, std::size_t start) const
@@ -252,7 +274,9 @@ Row RowLayout::back(const TextBuffer& buffer, Row row, std::size_t count) const
         const std::size_t pos = row.start - 1;
         std::size_t start = knownStart(buffer, row.line, pos);
         if (pos - start > reach) {
-            start = resume(buffer, row.line, start, pos);
+            // Far back, so that the rows above a place reached afresh are laid out in one go
+            // and meet the rows of another guess only rarely.
+            start = guess(buffer, row.line, start, pos - std::min(pos - start, backGuess));
             record(buffer, row.line, start);
         }
         std::size_t cell = buffer.column(start);

@@ -6,10 +6,11 @@
 //
 // Row starts depend on the text before them, so they are found by laying out rows from a known
 // start: the line's own start, or a checkpoint that an earlier layout recorded. A lookup lays out
-// at most `reach` bytes; farther from any known start it picks up the layout again a few rows
+// at most `reach` bytes; farther from any known start it picks up the layout again some rows
 // before the place asked for, after the last blank there (or on the cells of `width` when there
-// is none), and records that start, so later lookups agree with it. Runs without a blank are
-// crossed by arithmetic. An edit forgets the checkpoints from the row before it to the end of its
+// is none), lays out a few rows so that they join the rows a layout from further back gives, and
+// records the start reached, so later lookups agree with it. Runs without a blank are crossed by
+// arithmetic. An edit forgets the checkpoints from the row before it to the end of its
 // line; those of later lines move with the text.
 
 #include "OffsetIndex.h"
@@ -32,7 +33,7 @@ struct Row {
 class RowLayout {
 public:
     /// Bytes laid out at most from a known start before the layout is picked up afresh.
-    static constexpr std::size_t reach = std::size_t(1) << 20;
+    static constexpr std::size_t reach = std::size_t(1) << 22;
 
     /// Rows of `width` cells (at least one tab's width); forgets every checkpoint when it changes.
     void setWidth(std::size_t width);
@@ -75,6 +76,9 @@ private:
     std::size_t knownStart(const TextBuffer& buffer, std::size_t line, std::size_t pos) const;
     std::size_t resume(const TextBuffer& buffer, std::size_t line, std::size_t from,
                        std::size_t pos) const;
+    // A place to start laying out rows from, at or before `target` and not before `from`.
+    std::size_t guess(const TextBuffer& buffer, std::size_t line, std::size_t from,
+                      std::size_t target) const;
     void record(const TextBuffer& buffer, std::size_t line, std::size_t start) const;
 
     std::size_t width_ = TextBuffer::tabWidth;
