@@ -398,33 +398,31 @@ TEST(FileSaver, nextSaveRemovesTheTemporaryOfAKilledSave)
     EXPECT_EQ(get(dir / "running.txt"), newText);
 }
 
-// Regression: opening a file that another program kept appending to never ended.
+// Regression: opening a file that another program kept appending to never ended. The other
+// program appends while the document is being read (from the progress report, so the test
+// does not depend on how threads are scheduled).
 TEST(FileReader, readsAGrowingFileToItsSizeAtOpening)
 {
     TempDir dir;
     const std::string file = dir / "log.txt";
     put(file, std::string(4 << 20, 'a'));
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
-        const std::string more(1 << 16, 'b');
-        while (!stop)
-            if (::write(fd, more.data(), more.size()) < 0)
-                break;
-        ::close(fd);
-    });
-    while (fs::file_size(file) == std::uintmax_t(4 << 20))
-        std::this_thread::yield();
-
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    const std::string more(1 << 16, 'b');
+    int appends = 0;
     std::string content;
-    const ReadResult r = readDocument(file, content);
-    stop = true;
-    writer.join();
+    const ReadResult r = readDocument(file, content, [&](std::uint64_t, std::uint64_t) {
+        if (::write(fd, more.data(), more.size()) == ssize_t(more.size()))
+            ++appends;
+    });
+    ::close(fd);
 
+    ASSERT_GT(appends, 0);
     ASSERT_EQ(r.status, ReadResult::Status::Done);
     EXPECT_TRUE(r.grew);
-    EXPECT_EQ(content.size(), r.size);
-    EXPECT_EQ(content.substr(0, 4 << 20), std::string(4 << 20, 'a'));
+    EXPECT_EQ(r.size, std::uint64_t(4 << 20));
+    EXPECT_EQ(content, std::string(4 << 20, 'a'));
+    EXPECT_GT(fs::file_size(file), content.size());
 }
 
 TEST(FileReader, readsWhatTheSystemMakesAsItIsRead)

@@ -379,7 +379,8 @@ void WindowFaultsTest::openOfAGrowingFileEnds()
 {
     Session s;
     const QString log = s.path(QStringLiteral("log.txt"));
-    QVERIFY(writeBytes(log, QByteArray(4 << 20, 'a')));
+    // Large enough that the read takes a while, so the writer appends while it runs.
+    QVERIFY(writeBytes(log, QByteArray(64 << 20, 'a')));
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND);
@@ -391,7 +392,7 @@ void WindowFaultsTest::openOfAGrowingFileEnds()
                 break;
         ::close(fd);
     });
-    while (QFileInfo(log).size() == (4 << 20))
+    while (QFileInfo(log).size() == (64 << 20))
         std::this_thread::yield();
     s.toolkit.answer(Toolkit::Button::No).chooseFile(log);
 
@@ -400,8 +401,8 @@ void WindowFaultsTest::openOfAGrowingFileEnds()
     writer.join();
 
     QCOMPARE(s.form.docPath, log);
-    QVERIFY(s.form.Text1->size() >= std::size_t(4 << 20));
-    QVERIFY(s.form.Text1->textView().substr(0, 4 << 20) == std::string(4 << 20, 'a'));
+    QVERIFY(s.form.Text1->size() >= std::size_t(64 << 20));
+    QVERIFY(s.form.Text1->textView().substr(0, 64 << 20) == std::string(64 << 20, 'a'));
     const QString notice = s.form.statusBar()->currentMessage();
     QVERIFY2(notice.contains(QStringLiteral("grew while it was opened")), qPrintable(notice));
 }
