@@ -441,7 +441,8 @@ void TextEditor::undo()
 {
     if (!d->readOnly && isUndoAvailable()) {
         const std::size_t before = d->buffer.size();
-        d->afterUndoRedo(before, d->history.undo(d->buffer), true, false);
+        const std::string taken = d->textToAnnounce(d->history.nextUndoTakes());
+        d->afterUndoRedo(before, d->history.undo(d->buffer), taken, true, false);
     }
 }
 
@@ -449,7 +450,8 @@ void TextEditor::redo()
 {
     if (!d->readOnly && isRedoAvailable()) {
         const std::size_t before = d->buffer.size();
-        d->afterUndoRedo(before, d->history.redo(d->buffer), false, true);
+        const std::string taken = d->textToAnnounce(d->history.nextRedoTakes());
+        d->afterUndoRedo(before, d->history.redo(d->buffer), taken, false, true);
     }
 }
 

@@ -100,20 +100,24 @@ void TextEditor::Private::typeText(const QString& text)
         refuse(TextEditor::tr("A character that the code page cannot hold was not typed."));
 }
 
+std::string TextEditor::Private::textToAnnounce(std::pair<std::size_t, std::size_t> range) const
+{
+    if (!QAccessible::isActive())
+        return {};
+    return buffer.text(range.first, std::min(range.second - range.first, announcedBytes));
+}
+
 void TextEditor::Private::afterUndoRedo(std::size_t sizeBefore,
-                                        std::pair<std::size_t, std::size_t> range, bool wasUndo,
-                                        bool wasRedo)
+                                        std::pair<std::size_t, std::size_t> range,
+                                        const std::string& taken, bool wasUndo, bool wasRedo)
 {
     const std::size_t inserted = range.second - range.first;
     layout.edited(buffer, range.first, inserted + sizeBefore - buffer.size(), inserted);
     noteEdit(range.first, inserted + sizeBefore - buffer.size(), inserted);
     ++version;
-    // The bytes the step took out are gone by now; they are announced by their count only.
     if (QAccessible::isActive())
-        announceTextChange(
-            range.first,
-            std::string(std::min(inserted + sizeBefore - buffer.size(), announcedBytes), ' '),
-            buffer.text(range.first, std::min(inserted, announcedBytes)));
+        announceTextChange(range.first, taken,
+                           buffer.text(range.first, std::min(inserted, announcedBytes)));
     settleAfterChange(range.second, cursor != anchor);
     emitHistory(wasUndo, wasRedo);
     Q_EMIT q->changed();

@@ -43,9 +43,13 @@ struct TextEditor::Private {
     void typeBytes(std::string_view bytes);
     /// Types `text` through the code page; characters it cannot hold are left out, with a notice.
     void typeText(const QString& text);
-    /// After an undo or redo that put back `range` in a text of `sizeBefore` bytes.
+    /// After an undo or redo that put back `range` in a text of `sizeBefore` bytes and took out
+    /// `taken` (as textToAnnounce gave it).
     void afterUndoRedo(std::size_t sizeBefore, std::pair<std::size_t, std::size_t> range,
-                       bool wasUndo, bool wasRedo);
+                       const std::string& taken, bool wasUndo, bool wasRedo);
+    /// The bytes of `range` for assistive technology, cut to announcedBytes; nothing when none
+    /// listens.
+    std::string textToAnnounce(std::pair<std::size_t, std::size_t> range) const;
     void emitHistory(bool wasUndo, bool wasRedo);
     /// Tells assistive technology that `removed` at `pos` became `inserted` (each cut to
     /// announcedBytes by the caller).

@@ -95,16 +95,30 @@ try:
             editable.insertText(4, "Hi ", 3)
             return False
 
+        def undo():
+            # Undo through the Edit menu: what it takes out is heard as it was.
+            item = pyatspi.findDescendant(
+                app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == "Undo")
+            if item is None:
+                failures.append("no menu item \"Undo\"")
+            else:
+                item.queryAction().doAction(0)
+            return False
+
         def stop():
             pyatspi.Registry.stop()
             return False
 
-        for kind in ("object:text-changed:insert", "object:text-caret-moved"):
+        for kind in ("object:text-changed:insert", "object:text-changed:delete",
+                     "object:text-caret-moved"):
             pyatspi.Registry.registerEventListener(listen, kind)
         GLib.timeout_add(300, insert)
-        GLib.timeout_add(2500, stop)
+        GLib.timeout_add(1200, undo)
+        GLib.timeout_add(3000, stop)
         pyatspi.Registry.start()
         check("insertion heard", ("object:text-changed:insert", 4, "Hi ") in heard, True)
+        check("undo heard", ("object:text-changed:delete", 4, "Hi ") in heard, True)
+        check("text after the undo", text.getText(0, -1), "New " + expected)
         check("caret heard", any(t == "object:text-caret-moved" and d == 7 for t, d, _ in heard),
               True)
 

@@ -22,6 +22,10 @@ public:
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
+    /// The bytes the next undo (redo) takes out of the buffer, as [pos, end); {0, 0} when
+    /// there is no such step.
+    std::pair<std::size_t, std::size_t> nextUndoTakes() const { return takes(undo_); }
+    std::pair<std::size_t, std::size_t> nextRedoTakes() const { return takes(redo_); }
     void clear();
     /// Ends the current typing step, so the next typed character starts a new one.
     void closeTyping() { open_ = false; }
@@ -42,6 +46,12 @@ public:
 
 private:
     static std::pair<std::size_t, std::size_t> swap(TextBuffer& buffer, Step& step);
+    static std::pair<std::size_t, std::size_t> takes(const std::vector<Step>& steps)
+    {
+        if (steps.empty())
+            return {0, 0};
+        return {steps.back().pos, steps.back().pos + steps.back().present};
+    }
     std::pair<std::size_t, std::size_t> transfer(TextBuffer& buffer, std::vector<Step>& from,
                                                  std::vector<Step>& to);
 
