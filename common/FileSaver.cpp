@@ -65,7 +65,9 @@ bool FileSaver::fail(int error)
 
 void FileSaver::closeAll()
 {
-    for (int* fd : {&fd_, &oldFd_, &backupFd_, &backupDirFd_, &dirFd_})
+    forgetTemporary(restoreSlot_);
+    restoreSlot_ = -1;
+    for (int* fd : {&fd_, &oldFd_, &backupFd_, &backupDirFd_, &dirFd_, &restoreFd_})
         closeKeepingErrno(*fd);
 }
 
@@ -320,6 +322,8 @@ bool FileSaver::commit()
     struct stat now {};
     if (::fstat(fd_, &now) == 0 && (now.st_mode & 07777) != (old_.st_mode & 07777))
         ::fchmod(fd_, old_.st_mode & 07777);
+    forgetTemporary(restoreSlot_);
+    restoreSlot_ = -1;
     committed_ = true;
     ::unlinkat(backupDirFd_, backupName_.c_str(), 0);
     backupName_.clear();

@@ -14,8 +14,9 @@
 //   commit() returns, and when the saver is destroyed without commit(), the old content is
 //   written back; a backup that could not be written back is kept and named by backupPath().
 //
-// No temporary file is left behind on any failure path; named temporaries are removed on
-// SIGINT, SIGTERM and SIGHUP where handleTemporariesOnSignals() was called, and a stale one of
+// No temporary file is left behind on any failure path; named temporaries are removed, and a
+// file being written in place gets its old content back, on SIGINT, SIGTERM and SIGHUP where
+// handleTemporariesOnSignals() was called, and a stale one of
 // a killed save is removed by the next save in its folder. Qt-free.
 
 #include <cstdint>
@@ -97,6 +98,8 @@ private:
     std::string backupName_;
     std::string backupDir_;
     std::string keptBackup_;
+    int restoreFd_ = -1;   // the file again, for a signal handler that puts the old content back
+    int restoreSlot_ = -1; // its entry in the signal registry
     std::uint64_t written_ = 0;
     static constexpr std::size_t directAlignment = 4096;
     static constexpr std::size_t directPiece = std::size_t(8) << 20;

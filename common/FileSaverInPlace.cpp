@@ -96,6 +96,12 @@ bool FileSaver::prepareInPlace()
     }
     method_ = Method::InPlace;
     startPieces();
+    // Ended by a signal (where the program asked for that), the file gets its old content
+    // back from the handler, through a descriptor of its own.
+    restoreFd_ = ::openat(dirFd_, base_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (restoreFd_ >= 0)
+        restoreSlot_ = rememberRestore(
+            {fd_, restoreFd_, backupFd_, backupDirFd_, backupName_, (long long)old_.st_size});
     return true;
 }
 
@@ -145,6 +151,8 @@ bool FileSaver::makeBackup()
 
 bool FileSaver::restore()
 {
+    forgetTemporary(restoreSlot_);
+    restoreSlot_ = -1;
     if (backupName_.empty())
         return true;
     int error = 0;

@@ -1,11 +1,14 @@
 #include "Temporaries.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -43,17 +46,55 @@ std::string marker(const char* purpose)
 constexpr int slots = 8;
 struct Slot {
     std::atomic<int> state{0}; // 0 free, 1 being filled, 2 armed
+    bool restore = false;      // put the old content back, else remove the name
     int dirFd = -1;
     char name[256] = {};
+    int writerFd = -1;
+    int targetFd = -1;
+    int backupFd = -1;
+    int nullFd = -1;
+    off_t oldSize = 0;
 };
 Slot registry[slots];
 constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[std::size(handledSignals)];
 
+// Only calls that are safe in a signal handler.
+void putBack(Slot& slot)
+{
+    // The writer thread may still be writing: its descriptor now refuses, and a write already
+    // under way is given time to end before the old content goes back.
+    ::dup2(slot.nullFd, slot.writerFd);
+    const timespec settle{0, 50 * 1000 * 1000};
+    ::nanosleep(&settle, nullptr);
+    static char buffer[1 << 16];
+    off_t at = 0;
+    while (at < slot.oldSize) {
+        const ssize_t n =
+            ::pread(slot.backupFd, buffer,
+                    std::size_t(std::min<off_t>(sizeof buffer, slot.oldSize - at)), at);
+        if (n <= 0)
+            return; // the backup stays, with the old content
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w =
+                ::pwrite(slot.targetFd, buffer + done, std::size_t(n - done), at + done);
+            if (w <= 0)
+                return;
+            done += w;
+        }
+        at += n;
+    }
+    if (::ftruncate(slot.targetFd, slot.oldSize) == 0 && ::fsync(slot.targetFd) == 0)
+        ::unlinkat(slot.dirFd, slot.name, 0);
+}
+
 void removeAndEnd(int signal)
 {
     for (Slot& slot : registry)
-        if (slot.state.load() == 2)
+        if (slot.state.load() == 2 && slot.restore)
+            putBack(slot);
+    for (Slot& slot : registry)
+        if (slot.state.load() == 2 && !slot.restore)
             ::unlinkat(slot.dirFd, slot.name, 0);
     for (std::size_t i = 0; i < std::size(handledSignals); ++i) {
         if (handledSignals[i] != signal)
@@ -150,7 +191,9 @@ void sweepStaleTemporaries(int dirFd)
     ::closedir(dir);
 }
 
-int rememberTemporary(int dirFd, const std::string& name)
+namespace {
+
+int remember(const std::string& name, const std::function<void(Slot&)>& fill)
 {
     if (name.size() >= sizeof(Slot::name))
         return -1;
@@ -158,12 +201,45 @@ int rememberTemporary(int dirFd, const std::string& name)
         int expected = 0;
         if (!registry[i].state.compare_exchange_strong(expected, 1))
             continue;
-        registry[i].dirFd = dirFd;
+        if (registry[i].nullFd >= 0) {
+            ::close(registry[i].nullFd);
+            registry[i].nullFd = -1;
+        }
+        fill(registry[i]);
         std::memcpy(registry[i].name, name.c_str(), name.size() + 1);
         registry[i].state.store(2);
         return i;
     }
     return -1;
+}
+
+} // namespace
+
+int rememberTemporary(int dirFd, const std::string& name)
+{
+    return remember(name, [&](Slot& slot) {
+        slot.restore = false;
+        slot.dirFd = dirFd;
+    });
+}
+
+int rememberRestore(const PendingRestore& restore)
+{
+    const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nullFd < 0)
+        return -1;
+    const int slot = remember(restore.backupName, [&](Slot& s) {
+        s.restore = true;
+        s.dirFd = restore.backupDirFd;
+        s.writerFd = restore.writerFd;
+        s.targetFd = restore.targetFd;
+        s.backupFd = restore.backupFd;
+        s.nullFd = nullFd;
+        s.oldSize = off_t(restore.oldSize);
+    });
+    if (slot < 0)
+        ::close(nullFd);
+    return slot;
 }
 
 void forgetTemporary(int slot)

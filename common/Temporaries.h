@@ -39,8 +39,27 @@ void sweepStaleTemporaries(int dirFd);
 int rememberTemporary(int dirFd, const std::string& name);
 void forgetTemporary(int slot);
 
-/// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the remembered temporaries and
-/// then end the process by the same signal. A handler that was installed before is called
+/// What a save in place needs to put a file's old content back from a signal handler: the
+/// descriptor the writer writes with (`writerFd`, made to refuse further writes first), one of
+/// its own for the file (`targetFd`), the backup (`backupFd`, its name `backupName` in
+/// `backupDirFd`, removed after) and the old length.
+struct PendingRestore {
+    int writerFd = -1;
+    int targetFd = -1;
+    int backupFd = -1;
+    int backupDirFd = -1;
+    std::string backupName;
+    long long oldSize = 0;
+};
+
+/// Remembers that the file of `restore` is to get its old content back if the process is
+/// ended by SIGINT, SIGTERM or SIGHUP (once handleTemporariesOnSignals() has been called).
+/// A slot for forgetTemporary(), or -1 when every slot is taken.
+int rememberRestore(const PendingRestore& restore);
+
+/// Installs handlers for SIGINT, SIGTERM and SIGHUP that put back the old content of files
+/// being saved in place, remove the remembered temporaries and then end the process by the
+/// same signal. A handler that was installed before is called
 /// after the removal instead. Call once, early.
 void handleTemporariesOnSignals();
 

@@ -195,6 +195,53 @@ TEST_P(CliSignals, NamedTemporaryIsRemovedWhenTheRunIsEnded)
     EXPECT_FALSE(fs::exists(out));
 }
 
+// A --force onto a file with a second hard link writes it in place; ended by a signal in the
+// middle, the file gets its old content back and the backup goes.
+TEST_P(CliSignals, FileWrittenInPlaceGetsItsOldContentBack)
+{
+    const int signal = GetParam();
+    const fs::path out = dir / "out.kel";
+    const std::string old(1 << 20, 'o');
+    writeAll(out, old);
+    ASSERT_EQ(::link(out.c_str(), (dir / "link.kel").c_str()), 0);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(input[0], 0);
+        ::close(input[0]);
+        ::close(input[1]);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        const std::string pw = passwordFile.string();
+        const std::string o = out.string();
+        ::execl(cliPath(), cliPath(), "encrypt", "--key-size", "64", "--password-file", pw.c_str(),
+                "--force", "-o", o.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    // 2 MB of text make 16 MB of digits: more than one piece reaches the file.
+    const std::string text = lettersOf(2 << 20);
+    ASSERT_EQ(::write(input[1], text.data(), text.size()), ssize_t(text.size()));
+    bool overwritten = false;
+    for (int tries = 0; !overwritten && tries < 6000; ++tries) {
+        overwritten = readAll(out).substr(0, 16) != old.substr(0, 16);
+        if (!overwritten)
+            ::usleep(10000);
+    }
+    ASSERT_TRUE(overwritten) << "the run never began to write over the file";
+
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(readAll(out) == old) << "the file was left half written";
+    EXPECT_TRUE(readAll(dir / "link.kel") == old);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(isTemporary(entry.path().filename())) << entry.path();
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
