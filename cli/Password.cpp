@@ -181,7 +181,6 @@ Password obtainPassword(const PasswordChoice& choice, PasswordUse use)
         if (!setting.problem.isEmpty())
             warn(setting.problem);
         result.fallback = Secret(std::move(setting.bytes));
-        wipe(setting.bytes);
         return result;
     }
     case PasswordSourceKind::File:

@@ -20,9 +20,9 @@ void wipe(std::string& text) noexcept;
 class Secret {
 public:
     Secret() = default;
-    /// Copies `text` and wipes the argument: moving a short string leaves its bytes behind in
-    /// the source's inline storage, so a plain move would leave a copy unwiped.
-    explicit Secret(std::string text) : text_(text) { wipe(text); }
+    /// Copies `text` and wipes it where the caller held it: moving a short string leaves its
+    /// bytes behind in the source's inline storage, so a plain move would leave a copy unwiped.
+    explicit Secret(std::string&& text) : text_(text) { wipe(text); }
     ~Secret() { wipe(text_); }
     Secret(Secret&& other) : text_(other.text_) { wipe(other.text_); }
     Secret& operator=(Secret&& other)
