@@ -54,20 +54,20 @@ void Decryptor::State::finish(std::string& out)
         out.resize(start);
         throw;
     }
-    if (!table && header.empty())
-        throw EngineError(Operation::Decrypting, Failure::NotEncrypted,
-                          trailing.held() > 0 ? "This is not an encrypted text: it holds only "
-                                                "blanks and line breaks."
-                                              : "This is not an encrypted text: it is empty.");
-    if (!table)
+    if (!table) {
+        if (header.empty())
+            throw EngineError(Operation::Decrypting, Failure::NotEncrypted,
+                              trailing.held() > 0 ? "This is not an encrypted text: it holds "
+                                                    "only blanks and line breaks."
+                                                  : "This is not an encrypted text: it is empty.");
         refuse_non_digits(header, 0);
-    if (!table)
         throw EngineError(Operation::Decrypting, Failure::TooShort,
                           "The text ends after " + std::to_string(header.size()) +
                               " digits, before the " + std::to_string(size.header_length()) +
                               " digits of the keys of " + std::string(size.caption) +
                               ": the key size or the compression choice does not match the "
                               "text, or the text is damaged.");
+    }
     if (carry_size > 0) {
         out.resize(start);
         refuse_non_digits({carry.data(), carry_size},
