@@ -42,7 +42,6 @@ std::string_view WindowDocumentHost::document()
 void WindowDocumentHost::replace_document(std::string text)
 {
     surface_.editor().setText(std::move(text));
-    replaced_ = true;
 }
 
 std::string& WindowDocumentHost::scratch()

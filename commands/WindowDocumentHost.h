@@ -43,9 +43,6 @@ public:
     void process_events(std::uint64_t done, std::uint64_t total) override;
     bool offer_choice(const KeySize& size, bool packed) override;
 
-    /// Whether the command replaced the document: it does so once, when it succeeded.
-    bool replacedDocument() const { return replaced_; }
-
     /// Events are let through when at least this much time has passed since the last time.
     static constexpr int eventInterval = 16; // ms
 
@@ -56,7 +53,6 @@ private:
     std::function<void(const KeySize&, bool)> moveChoice_;
     std::optional<std::string> fallback_;
     QElapsedTimer sinceEvents_;
-    bool replaced_ = false;
 };
 
 } // namespace kelvane

@@ -40,8 +40,7 @@ void adecrypt::Command1_Click()
         Check1->setChecked(packed);
     };
     WindowDocumentHost host(surface(), {Text1, Check1, moveChoice});
-    Vornaldec::decrypt_document(host, keySizes.selected(encs).n);
-    if (host.replacedDocument())
+    if (Vornaldec::decrypt_document(host, keySizes.selected(encs).n))
         surface().documentDecrypted();
 }
 
