@@ -72,18 +72,26 @@ QString problem(const QString& why, const QString& consequence)
     return QStringLiteral("The settings file %1 %2; %3").arg(settingsFilePath(), why, consequence);
 }
 
-// The value of `key` as one text; nullopt when absent. A list or raw bytes give `why`.
-std::optional<QString> textValue(const QSettings& settings, const QString& key, QString& why)
+// The value of `key` in the settings file. `text` is nullopt when the file or the key is absent
+// (no `why`) or when either cannot serve (`why` says how).
+struct SettingText {
+    std::optional<QString> text;
+    QString why;
+};
+
+SettingText readSettingText(const QString& key)
 {
-    const QVariant value = settings.value(key);
+    const SettingsFile file = openSettingsFile();
+    if (!file.settings)
+        return {std::nullopt, file.why};
+    const QVariant value = file.settings->value(key);
     if (!value.isValid())
-        return std::nullopt;
+        return {};
     // An unquoted comma makes a list, @ByteArray(...) raw bytes: neither is a single text.
-    if (value.typeId() != QMetaType::QString) {
-        why = QStringLiteral("gives a %1 that is not a single text").arg(key.section(u'/', -1));
-        return std::nullopt;
-    }
-    return value.toString();
+    if (value.typeId() != QMetaType::QString)
+        return {std::nullopt,
+                QStringLiteral("gives a %1 that is not a single text").arg(key.section(u'/', -1))};
+    return {value.toString(), {}};
 }
 
 } // namespace
@@ -96,14 +104,7 @@ FallbackPassword readFallbackPassword()
             fallbackDefault,
             problem(why, QStringLiteral("the default fallback password is used."))};
     };
-    const SettingsFile file = openSettingsFile();
-    if (!file.why.isEmpty())
-        return withProblem(file.why);
-    if (!file.settings)
-        return {fallbackDefault, {}};
-    QString why;
-    const std::optional<QString> text =
-        textValue(*file.settings, QStringLiteral("fallbackPassword"), why);
+    const auto [text, why] = readSettingText(QStringLiteral("fallbackPassword"));
     if (!why.isEmpty())
         return withProblem(why);
     if (!text)
@@ -123,14 +124,7 @@ KeyLayoutSetting readKeyLayout()
         return KeyLayoutSetting{KeyLayout::Menus,
                                 problem(why, QStringLiteral("the menus' own keys are used."))};
     };
-    const SettingsFile file = openSettingsFile();
-    if (!file.why.isEmpty())
-        return withProblem(file.why);
-    if (!file.settings)
-        return {};
-    QString why;
-    const std::optional<QString> text =
-        textValue(*file.settings, QStringLiteral("Keys/layout"), why);
+    const auto [text, why] = readSettingText(QStringLiteral("Keys/layout"));
     if (!why.isEmpty())
         return withProblem(why);
     if (!text)
@@ -147,14 +141,7 @@ EditorZoomSetting readEditorZoom()
         return EditorZoomSetting{0,
                                  problem(why, QStringLiteral("the editor's font is not zoomed."))};
     };
-    const SettingsFile file = openSettingsFile();
-    if (!file.why.isEmpty())
-        return withProblem(file.why);
-    if (!file.settings)
-        return {};
-    QString why;
-    const std::optional<QString> text =
-        textValue(*file.settings, QStringLiteral("Editor/zoom"), why);
+    const auto [text, why] = readSettingText(QStringLiteral("Editor/zoom"));
     if (!why.isEmpty())
         return withProblem(why);
     if (!text)
@@ -236,14 +223,7 @@ SessionSetting readSessionSetting()
     const auto withProblem = [](const QString& why) {
         return SessionSetting{false, problem(why, QStringLiteral("nothing is remembered."))};
     };
-    const SettingsFile file = openSettingsFile();
-    if (!file.why.isEmpty())
-        return withProblem(file.why);
-    if (!file.settings)
-        return {};
-    QString why;
-    const std::optional<QString> text =
-        textValue(*file.settings, QStringLiteral("Session/remember"), why);
+    const auto [text, why] = readSettingText(QStringLiteral("Session/remember"));
     if (!why.isEmpty())
         return withProblem(why);
     if (!text || *text == QStringLiteral("false"))
