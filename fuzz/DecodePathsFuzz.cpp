@@ -9,6 +9,7 @@
 // character put there (none when it is 0); byte 5 bit 0: the rest is the body itself rather
 // than a plain text to encipher; then the keys, then the rest.
 
+#include "ForcedVectorPath.h"
 #include "FuzzSupport.h"
 #include "VectorPaths.h"
 #include "Vornaldec.h"
@@ -49,16 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (damage != 0 && !body.empty())
         body[at % body.size()] = static_cast<char>(damage);
 
-    const detail::VectorPath saved = detail::vector_path();
-    detail::force_vector_path(detail::VectorPath::Portable);
-    const std::string portable = outcome(body, key1, key2);
-    bool same = true;
-    for (const detail::VectorPath path : detail::available_vector_paths()) {
-        detail::force_vector_path(path);
-        same = same && outcome(body, key1, key2) == portable;
+    std::string portable;
+    {
+        const test::ForcedVectorPath forced(detail::VectorPath::Portable);
+        portable = outcome(body, key1, key2);
     }
-    detail::force_vector_path(saved);
-    FUZZ_CHECK(same, "every vector path deciphers and fails as the portable one does");
+    for (const detail::VectorPath path : detail::available_vector_paths()) {
+        const test::ForcedVectorPath forced(path);
+        FUZZ_CHECK(outcome(body, key1, key2) == portable,
+                   "every vector path deciphers and fails as the portable one does");
+    }
     if (portable.rfind("text ", 0) == 0) {
         std::string again;
         Vornalenc::encipher_text(std::string_view(portable).substr(5), key1, key2, again);

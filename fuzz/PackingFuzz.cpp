@@ -8,6 +8,7 @@
 //
 // Input: byte 0 is the split point of the streaming runs; the rest is the text.
 
+#include "ForcedVectorPath.h"
 #include "FuzzSupport.h"
 #include "VectorPaths.h"
 #include "Vornaldec.h"
@@ -59,12 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     packer.finish(streamedPack);
     FUZZ_CHECK(streamedPack == *packed, "the streaming packer agrees");
 
-    const detail::VectorPath saved = detail::vector_path();
     for (const detail::VectorPath path : detail::available_vector_paths()) {
-        detail::force_vector_path(path);
-        const bool same = Vornalenc::pack(text) == *packed && Vornaldec::unpack(text) == unpacked;
-        detail::force_vector_path(saved);
-        FUZZ_CHECK(same, "every vector path packs and unpacks alike");
+        const test::ForcedVectorPath forced(path);
+        FUZZ_CHECK(Vornalenc::pack(text) == *packed && Vornaldec::unpack(text) == unpacked,
+                   "every vector path packs and unpacks alike");
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Digit packing: the example table, round trips and the streaming forms.
 
+#include "ForcedVectorPath.h"
 #include "VectorPaths.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
@@ -77,19 +78,6 @@ std::string random_packed(std::mt19937& gen, std::size_t length)
     }
     return s;
 }
-
-// Makes the engine take one vector path while it lives.
-class ForcedPath {
-public:
-    explicit ForcedPath(detail::VectorPath path) : saved_(detail::vector_path())
-    {
-        detail::force_vector_path(path);
-    }
-    ~ForcedPath() { detail::force_vector_path(saved_); }
-
-private:
-    detail::VectorPath saved_;
-};
 
 } // namespace
 
@@ -228,7 +216,7 @@ TEST(Packing, ANonDigitFailsWithItsPosition)
 TEST(Packing, EveryVectorPathFollowsTheRules)
 {
     for (const detail::VectorPath path : detail::available_vector_paths()) {
-        const ForcedPath forced(path);
+        const test::ForcedVectorPath forced(path);
         const int name = static_cast<int>(path);
         std::mt19937 gen(17);
         // Lengths around the vector loops' spans and their lookahead, then a long text.

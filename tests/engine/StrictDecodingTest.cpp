@@ -2,6 +2,7 @@
 // fails with the position of the first group that does not decode, and yields no text.
 
 #include "EngineTestSupport.h"
+#include "ForcedVectorPath.h"
 #include "VectorPaths.h"
 #include "Vornaldec.h"
 #include "Vornalenc.h"
@@ -247,13 +248,15 @@ TEST(StrictDecoding, EveryVectorPathDecodesAndFailsAlike)
                            false);
     }
     for (const auto& [name, text, size, packed] : cases) {
-        detail::force_vector_path(detail::VectorPath::Portable);
-        const std::string portable = outcome(text, *size, packed);
+        std::string portable;
+        {
+            const test::ForcedVectorPath forced(detail::VectorPath::Portable);
+            portable = outcome(text, *size, packed);
+        }
         for (const detail::VectorPath path : detail::available_vector_paths()) {
-            detail::force_vector_path(path);
+            const test::ForcedVectorPath forced(path);
             EXPECT_EQ(outcome(text, *size, packed), portable)
                 << name << ", path " << static_cast<int>(path);
         }
     }
-    detail::force_vector_path(detail::available_vector_paths().back());
 }
