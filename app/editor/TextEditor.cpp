@@ -120,6 +120,13 @@ void TextEditor::Private::keepLastSelection(std::size_t start, std::size_t end)
         lastSelection = end - start <= most ? buffer.text(start, end - start) : std::string();
 }
 
+void TextEditor::Private::dropPrimarySelection()
+{
+    lastSelection = std::string();
+    if (primary)
+        QGuiApplication::clipboard()->clear(QClipboard::Selection);
+}
+
 QMimeData* TextEditor::primarySelectionData()
 {
     return new PrimarySelection(this, &d->lastSelection);
@@ -205,6 +212,9 @@ void TextEditor::setText(std::string text)
     const std::string removedText =
         QAccessible::isActive() ? d->buffer.text(0, Private::announcedBytes) : std::string();
     d->history.assign(d->buffer, std::move(text));
+    // What other programs could paste from the old content goes with it: after Encrypt the
+    // plain text must not stay on offer.
+    d->dropPrimarySelection();
     if (QAccessible::isActive())
         d->announceTextChange(0, removedText, d->buffer.text(0, Private::announcedBytes));
     d->layout.clear();

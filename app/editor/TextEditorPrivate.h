@@ -77,6 +77,9 @@ struct TextEditor::Private {
     void claimPrimarySelection();
     /// Keeps [start, end) as the primary selection's text once the selection is gone.
     void keepLastSelection(std::size_t start, std::size_t end);
+    /// Gives up the primary selection and forgets its kept text, once the content it came from
+    /// is gone.
+    void dropPrimarySelection();
     // Why a change was refused or altered, for the status line.
     void refuse(const QString& why);
 

@@ -12,6 +12,8 @@ class TextEditorX11Test : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void selectingTakesThePrimarySelectionFromAnotherField();
+    void replacedTextIsNoLongerThePrimarySelection_data();
+    void replacedTextIsNoLongerThePrimarySelection();
 };
 
 void TextEditorX11Test::selectingTakesThePrimarySelectionFromAnotherField()
@@ -35,6 +37,36 @@ void TextEditorX11Test::selectingTakesThePrimarySelectionFromAnotherField()
         editor.setCursorPosition(s.to, true);
         QCOMPARE(clipboard->text(QClipboard::Selection), s.expected);
     }
+}
+
+void TextEditorX11Test::replacedTextIsNoLongerThePrimarySelection_data()
+{
+    QTest::addColumn<bool>("stillSelected");
+    QTest::newRow("selection still there") << true;
+    QTest::newRow("selection gone, its text kept") << false;
+}
+
+// Regression: after Encrypt (which replaces the whole text) other programs could still paste
+// the plain text that had been selected before.
+void TextEditorX11Test::replacedTextIsNoLongerThePrimarySelection()
+{
+    QFETCH(bool, stillSelected);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    TextEditor editor;
+    editor.setText("Dear Bob,\r\nthe key is under the mat.");
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.setCursorPosition(0);
+    editor.setCursorPosition(9, true);
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("Dear Bob,"));
+    if (!stillSelected)
+        editor.setCursorPosition(0);
+    editor.setText("37223446339237023440");
+    QCOMPARE(clipboard->text(QClipboard::Selection), QString());
+    // Selecting again offers the new text.
+    editor.setCursorPosition(0);
+    editor.setCursorPosition(4, true);
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("3722"));
 }
 
 QTEST_MAIN(TextEditorX11Test)
