@@ -50,9 +50,10 @@ Secret finishLine(std::string& line)
 Secret readLineOfFile(int fd, const QString& what)
 {
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
-    std::string line;
-    line.reserve(4096);
     char block[4096];
+    // Room for the longest line read, made once: growing would leave copies in freed memory.
+    std::string line;
+    line.reserve(longestPassword + sizeof block);
     bool ended = false;
     while (!ended && line.size() <= longestPassword) {
         const ssize_t n = ::read(fd, block, sizeof block);
@@ -83,7 +84,7 @@ Secret readLineOfFile(int fd, const QString& what)
 Secret readLineOfStream(int fd, const QString& what)
 {
     std::string line;
-    line.reserve(1024);
+    line.reserve(longestPassword); // made once, as above
     for (;;) {
         char c = 0;
         const ssize_t n = ::read(fd, &c, 1);

@@ -109,7 +109,9 @@ Secret Terminal::askHidden(const QString& prompt)
     writeAll(fd_, shown);
 
     std::string line;
-    line.reserve(1024); // fewer reallocations, fewer stale copies of the password in memory
+    // A line of the terminal's (canonical input) holds at most 4095 bytes on Linux: with room for
+    // them made once, growing never leaves a stale copy of the password in freed memory.
+    line.reserve(4096);
     int readError = 0;
     bool ended = false;
     for (;;) {

@@ -1,5 +1,7 @@
 #include "CodePage.h"
 
+#include "Secret.h"
+
 #include <array>
 
 namespace kelvane::codepage {
@@ -101,6 +103,7 @@ std::optional<std::string> from_utf8(std::string_view utf8, std::size_t* bad_off
         if (!b) {
             if (bad_offset)
                 *bad_offset = start;
+            wipe(out); // the text may be a password
             return std::nullopt;
         }
         out += static_cast<char>(*b);
