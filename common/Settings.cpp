@@ -43,7 +43,7 @@ SettingsFile openSettingsFile()
     if (!info.exists())
         return {};
     if (!info.isFile() || !info.isReadable())
-        return {nullptr, QStringLiteral("cannot be read")};
+        return {nullptr, QCoreApplication::translate("Settings", "cannot be read")};
     // A few lines of settings; anything far larger (a log or a disk image put there by
     // mistake) is not read at all, so a wrong file cannot cost seconds and gigabytes.
     const QString tooLarge = QCoreApplication::translate(
@@ -54,22 +54,25 @@ SettingsFile openSettingsFile()
     // QSettings stops a value at a NUL byte without a word, which would cut the password short.
     QFile raw(path);
     if (!raw.open(QIODevice::ReadOnly))
-        return {nullptr, QStringLiteral("cannot be read: %1").arg(raw.errorString())};
+        return {
+            nullptr,
+            QCoreApplication::translate("Settings", "cannot be read: %1").arg(raw.errorString())};
     const QByteArray bytes = raw.read(largestSettingsFile + 1);
     if (bytes.size() > largestSettingsFile) // it grew since
         return {nullptr, tooLarge};
     if (bytes.contains('\0'))
-        return {nullptr, QStringLiteral("is not a text file")};
+        return {nullptr, QCoreApplication::translate("Settings", "is not a text file")};
     raw.close();
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (settings->status() != QSettings::NoError)
-        return {nullptr, QStringLiteral("is not a valid settings file")};
+        return {nullptr, QCoreApplication::translate("Settings", "is not a valid settings file")};
     return {std::move(settings), {}};
 }
 
 QString problem(const QString& why, const QString& consequence)
 {
-    return QStringLiteral("The settings file %1 %2; %3").arg(settingsFilePath(), why, consequence);
+    return QCoreApplication::translate("Settings", "The settings file %1 %2; %3")
+        .arg(settingsFilePath(), why, consequence);
 }
 
 // The value of `key` in the settings file. `text` is nullopt when the file or the key is absent
@@ -90,7 +93,8 @@ SettingText readSettingText(const QString& key)
     // An unquoted comma makes a list, @ByteArray(...) raw bytes: neither is a single text.
     if (value.typeId() != QMetaType::QString)
         return {std::nullopt,
-                QStringLiteral("gives a %1 that is not a single text").arg(key.section(u'/', -1))};
+                QCoreApplication::translate("Settings", "gives a %1 that is not a single text")
+                    .arg(key.section(u'/', -1))};
     return {value.toString(), {}};
 }
 
@@ -102,7 +106,8 @@ FallbackPassword readFallbackPassword()
     const auto withProblem = [&](const QString& why) {
         return FallbackPassword{
             fallbackDefault,
-            problem(why, QStringLiteral("the default fallback password is used."))};
+            problem(why, QCoreApplication::translate("Settings",
+                                                     "the default fallback password is used."))};
     };
     const auto [text, why] = readSettingText(QStringLiteral("fallbackPassword"));
     if (!why.isEmpty())
@@ -110,19 +115,22 @@ FallbackPassword readFallbackPassword()
     if (!text)
         return {fallbackDefault, {}};
     if (text->isEmpty())
-        return withProblem(QStringLiteral("gives an empty fallbackPassword"));
+        return withProblem(
+            QCoreApplication::translate("Settings", "gives an empty fallbackPassword"));
     std::optional<std::string> bytes = toBytes(*text);
     if (!bytes)
-        return withProblem(QStringLiteral("gives a fallbackPassword with a character the code "
-                                          "page cannot hold"));
+        return withProblem(QCoreApplication::translate(
+            "Settings", "gives a fallbackPassword with a character the code "
+                        "page cannot hold"));
     return {std::move(*bytes), {}};
 }
 
 KeyLayoutSetting readKeyLayout()
 {
     const auto withProblem = [](const QString& why) {
-        return KeyLayoutSetting{KeyLayout::Menus,
-                                problem(why, QStringLiteral("the menus' own keys are used."))};
+        return KeyLayoutSetting{
+            KeyLayout::Menus,
+            problem(why, QCoreApplication::translate("Settings", "the menus' own keys are used."))};
     };
     const auto [text, why] = readSettingText(QStringLiteral("Keys/layout"));
     if (!why.isEmpty())
@@ -131,15 +139,17 @@ KeyLayoutSetting readKeyLayout()
         return {};
     if (*text == QStringLiteral("standard"))
         return {KeyLayout::Standard, {}};
-    return withProblem(
-        QStringLiteral("gives the layout \"%1\", which is not \"standard\"").arg(*text));
+    return withProblem(QCoreApplication::translate(
+                           "Settings", "gives the layout \"%1\", which is not \"standard\"")
+                           .arg(*text));
 }
 
 EditorZoomSetting readEditorZoom()
 {
     const auto withProblem = [](const QString& why) {
-        return EditorZoomSetting{0,
-                                 problem(why, QStringLiteral("the editor's font is not zoomed."))};
+        return EditorZoomSetting{
+            0, problem(why, QCoreApplication::translate("Settings",
+                                                        "the editor's font is not zoomed."))};
     };
     const auto [text, why] = readSettingText(QStringLiteral("Editor/zoom"));
     if (!why.isEmpty())
@@ -149,8 +159,9 @@ EditorZoomSetting readEditorZoom()
     bool ok = false;
     const int zoom = text->toInt(&ok);
     if (!ok || zoom < EditorZoomSetting::minZoom || zoom > EditorZoomSetting::maxZoom)
-        return withProblem(QStringLiteral("gives the zoom \"%1\", which is not a whole number "
-                                          "from %2 to %3")
+        return withProblem(QCoreApplication::translate(
+                               "Settings", "gives the zoom \"%1\", which is not a whole number "
+                                           "from %2 to %3")
                                .arg(*text)
                                .arg(EditorZoomSetting::minZoom)
                                .arg(EditorZoomSetting::maxZoom));
@@ -164,13 +175,15 @@ QString writeEditorZoom(int zoom)
     QFile in(path);
     if (in.exists()) {
         if (!in.open(QIODevice::ReadOnly))
-            return QStringLiteral("The settings file %1 cannot be read: %2")
+            return QCoreApplication::translate("Settings",
+                                               "The settings file %1 cannot be read: %2")
                 .arg(path, in.errorString());
         content = in.readAll();
         in.close();
         if (content.contains('\0'))
-            return QStringLiteral("The settings file %1 is not a text file; the zoom is not "
-                                  "kept.")
+            return QCoreApplication::translate(
+                       "Settings", "The settings file %1 is not a text file; the zoom is not "
+                                   "kept.")
                 .arg(path);
     }
     const QByteArray setting = "zoom=" + QByteArray::number(zoom);
@@ -208,12 +221,14 @@ QString writeEditorZoom(int zoom)
         content += "[Editor]\n" + setting + '\n';
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return QStringLiteral("The folder of the settings file %1 cannot be made.").arg(path);
+        return QCoreApplication::translate("Settings",
+                                           "The folder of the settings file %1 cannot be made.")
+            .arg(path);
     // Saved as documents are, so the file keeps its group, attributes and links.
     FileSaver out;
     if (!out.open(QFile::encodeName(path).toStdString()) ||
         !out.write({content.constData(), std::size_t(content.size())}) || !out.commit())
-        return QStringLiteral("The settings file %1 cannot be written: %2")
+        return QCoreApplication::translate("Settings", "The settings file %1 cannot be written: %2")
             .arg(path, QString::fromLocal8Bit(std::strerror(out.error())));
     return {};
 }
@@ -221,7 +236,8 @@ QString writeEditorZoom(int zoom)
 SessionSetting readSessionSetting()
 {
     const auto withProblem = [](const QString& why) {
-        return SessionSetting{false, problem(why, QStringLiteral("nothing is remembered."))};
+        return SessionSetting{
+            false, problem(why, QCoreApplication::translate("Settings", "nothing is remembered."))};
     };
     const auto [text, why] = readSettingText(QStringLiteral("Session/remember"));
     if (!why.isEmpty())
@@ -230,8 +246,9 @@ SessionSetting readSessionSetting()
         return {};
     if (*text == QStringLiteral("true"))
         return {true, {}};
-    return withProblem(
-        QStringLiteral("gives remember=%1, which is neither true nor false").arg(*text));
+    return withProblem(QCoreApplication::translate(
+                           "Settings", "gives remember=%1, which is neither true nor false")
+                           .arg(*text));
 }
 
 } // namespace kelvane
