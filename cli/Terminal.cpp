@@ -43,6 +43,14 @@ void restoreAndReraise(int signal)
         tcsetattr(echoOffFd, TCSANOW, &savedMode);
     struct sigaction ours {};
     sigaction(signal, nullptr, &ours);
+    // The handler that was there before runs too: the one that removes the temporary files
+    // and puts back a file written in place.
+    for (std::size_t i = 0; i < std::size(restoredSignals); ++i) {
+        const struct sigaction& before = previousActions[i];
+        if (restoredSignals[i] == signal && !(before.sa_flags & SA_SIGINFO) &&
+            before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN)
+            before.sa_handler(signal);
+    }
     ::signal(signal, SIG_DFL);
     sigset_t unblock;
     sigemptyset(&unblock);

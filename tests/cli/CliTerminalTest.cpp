@@ -6,6 +6,7 @@
 
 #include "Vornaldec.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,6 +170,8 @@ private Q_SLOTS:
     void echoStaysOffAfterStopAndResume();
     void encryptToTheTerminalEndsWithALineBreak_data();
     void encryptToTheTerminalEndsWithALineBreak();
+    void signalAtThePromptLeavesNoBackup_data();
+    void signalAtThePromptLeavesNoBackup();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -263,6 +266,39 @@ void CliTerminal::encryptToTheTerminalEndsWithALineBreak()
                                                                *kelvane::key_size_by_bits(64),
                                                                "Zebra 42", "glumpVKR", false);
     QCOMPARE(QByteArray::fromStdString(plain), "Meet me at noon.\r\n"_ba);
+}
+
+void CliTerminal::signalAtThePromptLeavesNoBackup_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP (the terminal closed)") << int(SIGHUP);
+}
+
+// Regression: a signal at the prompt ended the program without the handler that removes its
+// temporary files, so the copy of the old content put aside for a file written in place (one
+// with a second link) stayed beside it. The terminal gets its echo back as well.
+void CliTerminal::signalAtThePromptLeavesNoBackup()
+{
+    QFETCH(int, signal);
+    QTemporaryDir outDir;
+    const QString out = outDir.filePath(u"out"_s);
+    QVERIFY(writeFile(out, "the old content"));
+    QCOMPARE(::link(QFile::encodeName(out).constData(),
+                    QFile::encodeName(outDir.filePath(u"link"_s)).constData()),
+             0);
+    PtyChild child(
+        {u"encrypt"_s, u"--key-size"_s, u"64"_s, u"-o"_s, out, u"--force"_s, path(u"plain"_s)},
+        path(u"config"_s));
+    QVERIFY(child.started());
+    QVERIFY2(child.waitFor("Password: "), child.shown().constData());
+    ::kill(child.pid(), signal);
+    QCOMPARE(child.exitCode(), -1);
+    QVERIFY(child.echoes());
+    QCOMPARE(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"link"_s, u"out"_s}));
+    QCOMPARE(readFile(out), "the old content"_ba);
 }
 
 QTEST_GUILESS_MAIN(CliTerminal)
