@@ -6,6 +6,7 @@
 #include "FileSaver.h"
 #include "lblEncDec.h"
 #include "PathKind.h"
+#include "Temporaries.h"
 #include "Toolkit.h"
 
 #include <QDir>
@@ -195,6 +196,9 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
     bool ok = false;
     int error = 0;
     std::string kept;
+    // Ended by SIGTERM (a session that goes), SIGINT or SIGHUP while it saves, the window still
+    // leaves no temporary behind and no file half written.
+    handleTemporariesOnSignals();
     Responsive(surface, tr("Saving........")).run([&](auto& done, auto& total) {
         // The saver lives and ends on the worker: closing a large backup that was removed
         // frees its blocks, which can take a while.

@@ -90,18 +90,16 @@ bool FileSaver::prepareInPlace()
     fd_ = ::openat(dirFd_, base_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0)
         return fail(errno);
+    // Ended by a signal (where the program asked for that), the file gets its old content
+    // back from the handler, through a descriptor of its own.
+    restoreFd_ = ::openat(dirFd_, base_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (!makeBackup()) {
         closeKeepingErrno(fd_);
+        closeKeepingErrno(restoreFd_);
         return false;
     }
     method_ = Method::InPlace;
     startPieces();
-    // Ended by a signal (where the program asked for that), the file gets its old content
-    // back from the handler, through a descriptor of its own.
-    restoreFd_ = ::openat(dirFd_, base_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (restoreFd_ >= 0)
-        restoreSlot_ = rememberRestore(
-            {fd_, restoreFd_, backupFd_, backupDirFd_, backupName_, (long long)old_.st_size});
     return true;
 }
 
@@ -112,10 +110,17 @@ bool FileSaver::makeBackup()
         const int fd = createNamedTemporary(dirFd, backupPrefix(base_), backupTemporary, name);
         if (fd < 0)
             return errno;
+        // Remembered from the start: a backup still being made is a prefix of the file, which
+        // is not yet written over, so putting it back changes nothing and it still goes.
+        if (restoreFd_ >= 0)
+            restoreSlot_ =
+                rememberRestore({fd_, restoreFd_, fd, dirFd, name, (long long)old_.st_size});
         int error = copyContent(oldFd_, fd, std::uint64_t(old_.st_size));
         if (error == 0 && ::fsync(fd) != 0)
             error = errno;
         if (error != 0) {
+            forgetTemporary(restoreSlot_);
+            restoreSlot_ = -1;
             ::unlinkat(dirFd, name.c_str(), 0);
             ::close(fd);
             return error;

@@ -73,8 +73,10 @@ void putBack(Slot& slot)
         const ssize_t n =
             ::pread(slot.backupFd, buffer,
                     std::size_t(std::min<off_t>(sizeof buffer, slot.oldSize - at)), at);
-        if (n <= 0)
+        if (n < 0)
             return; // the backup stays, with the old content
+        if (n == 0)
+            break; // a backup still being made: the file is not written over yet
         for (ssize_t done = 0; done < n;) {
             const ssize_t w =
                 ::pwrite(slot.targetFd, buffer + done, std::size_t(n - done), at + done);
@@ -90,9 +92,15 @@ void putBack(Slot& slot)
 
 void removeAndEnd(int signal)
 {
-    for (Slot& slot : registry)
-        if (slot.state.load() == 2 && slot.restore)
+    for (Slot& slot : registry) {
+        // Taken for the handler (3): the saver, failing meanwhile, waits instead of closing
+        // the descriptors the handler works with.
+        int armed = 2;
+        if (slot.restore && slot.state.compare_exchange_strong(armed, 3)) {
             putBack(slot);
+            slot.state.store(0);
+        }
+    }
     for (Slot& slot : registry)
         if (slot.state.load() == 2 && !slot.restore)
             ::unlinkat(slot.dirFd, slot.name, 0);
@@ -244,8 +252,16 @@ int rememberRestore(const PendingRestore& restore)
 
 void forgetTemporary(int slot)
 {
-    if (slot >= 0 && slot < slots)
-        registry[slot].state.store(0);
+    if (slot < 0 || slot >= slots)
+        return;
+    int armed = 2;
+    if (registry[slot].state.compare_exchange_strong(armed, 0))
+        return;
+    // A signal handler is putting the old content back through this entry, and ends the
+    // process when done: nothing of the entry may go before.
+    const timespec pause{0, 1000 * 1000};
+    while (registry[slot].state.load() == 3)
+        ::nanosleep(&pause, nullptr);
 }
 
 void handleTemporariesOnSignals()

@@ -191,6 +191,8 @@ private Q_SLOTS:
     void namesThatAreNotUtf8_data();
     void namesThatAreNotUtf8();
     void staleTemporaryOfAKilledSaveIsRemoved();
+    void saveEndedBySignal_data();
+    void saveEndedBySignal();
 };
 
 void WindowFaultsTest::saveAs_data()
@@ -505,6 +507,69 @@ void WindowFaultsTest::staleTemporaryOfAKilledSaveIsRemoved()
     toolkit.chooseFile(dir.filePath(QStringLiteral("other.txt")));
     QVERIFY(form.fileCommands().saveas_Click());
     QCOMPARE(temporaries(), QStringList());
+}
+
+void WindowFaultsTest::saveEndedBySignal_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("named temporary, SIGTERM") << false << int(SIGTERM);
+    QTest::newRow("named temporary, SIGINT") << false << int(SIGINT);
+    QTest::newRow("in place (two links), SIGTERM") << true << int(SIGTERM);
+    QTest::newRow("in place (two links), SIGHUP") << true << int(SIGHUP);
+}
+
+// A save ended by a signal in the middle, where the file system has no unnamed temporaries:
+// no temporary is left, and a file written in place gets its old content back.
+void WindowFaultsTest::saveEndedBySignal()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("letter.txt"));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    const QByteArray old = QByteArray(300000, 'o') + "\r\nthe old file\r\n";
+    QVERIFY(writeBytes(file, old));
+    if (inPlace)
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()),
+                 0);
+    const auto others = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("letter.txt"));
+        names.removeAll(QStringLiteral("link.txt"));
+        return names;
+    };
+    QProcess helper;
+    helper.start(QStringLiteral(KELVANE_NO_UNNAMED),
+                 {QStringLiteral(KELVANE_SAVE_HELPER), file, QString::number(qint64(128) << 20)});
+    QVERIFY(helper.waitForStarted());
+    QVERIFY2(helper.waitForReadyRead(60000), helper.readAllStandardError().constData());
+    QCOMPARE(helper.readLine().trimmed(), QByteArray("saving"));
+    // Until the save is under way: its backup made, or its temporary growing.
+    bool writing = false;
+    while (!writing && !helper.waitForFinished(1)) {
+        if (inPlace) {
+            // The backup of the old content is whole: the writing over the file follows.
+            const QStringList names = others();
+            writing = !names.isEmpty() &&
+                      QFileInfo(dir.filePath(names.first())).size() == qint64(old.size());
+            if (writing)
+                ::usleep(2000);
+        } else {
+            const QStringList names = others();
+            writing = !names.isEmpty() && QFileInfo(dir.filePath(names.first())).size() > 0;
+        }
+    }
+    if (!writing)
+        QSKIP("the save ended before the test could stop it");
+    ::kill(pid_t(helper.processId()), signal);
+    QVERIFY(helper.waitForFinished(60000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(helper.exitCode(), signal);
+    QCOMPARE(readBytes(file), old);
+    if (inPlace)
+        QCOMPARE(readBytes(link), old);
+    QCOMPARE(others(), QStringList());
 }
 
 QTEST_MAIN(WindowFaultsTest)
