@@ -4,6 +4,7 @@
 #include "lblEncDec.h"
 #include "PasswordBox.h"
 #include "QtCodePage.h"
+#include "Secret.h"
 #include "Settings.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
@@ -61,8 +62,8 @@ std::string WindowDocumentHost::fallback_password()
         // A broken setting is worth one note per run, not one per command, and only when the
         // fallback is really used: the engine asks for it whatever the password is.
         static bool problemShown = false;
-        const std::string typed = password();
-        const bool used = effective_password(typed, {}).empty();
+        const Secret typed(password());
+        const bool used = effective_password(typed.view(), {}).empty();
         if (!setting.problem.isEmpty() && !problemShown && used) {
             problemShown = true;
             Toolkit::instance().message(surface_.window(),
