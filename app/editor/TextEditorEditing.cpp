@@ -125,6 +125,10 @@ void TextEditor::Private::afterUndoRedo(std::size_t sizeBefore,
 
 void TextEditor::Private::settleAfterChange(std::size_t caret, bool hadSelection)
 {
+    // Taking out what stood between a lone CR and a lone LF makes them a line break: the caret
+    // goes before it, as it never stands between its CR and LF.
+    if (caret > 0 && buffer.isBreakAt(caret - 1))
+        --caret;
     cursor = anchor = caret;
     cursorAtRowEnd = false;
     goalCell.reset();

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void wrapsProseBetweenWords();
     void selectsAndDeletes_data();
     void selectsAndDeletes();
+    void lineBreakMadeByAnEditIsOneUnit_data();
+    void lineBreakMadeByAnEditIsOneUnit();
     void mouseSelectsWordAndLine();
     void undoMergesTypingIntoWords();
     void undoRedoWholeText();
@@ -259,6 +261,38 @@ void TextEditorTest::selectsAndDeletes()
     QTest::keyClick(editor, Qt::Key(key), Qt::ShiftModifier);
     editor->deleteSelection();
     QCOMPARE(editor->text(), after);
+}
+
+void TextEditorTest::lineBreakMadeByAnEditIsOneUnit_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Delete") << std::string("a\rX\nb") << 2 << 2 << int(Qt::Key_Delete);
+    QTest::newRow("Backspace") << std::string("a\rX\nb") << 3 << 3 << int(Qt::Key_Backspace);
+    QTest::newRow("a selection") << std::string("a\rXY\nb") << 2 << 4 << int(Qt::Key_Delete);
+}
+
+// Regression: deleting what stood between a lone CR and a lone LF left the caret between the
+// CR and the LF of the line break they make, so the next Backspace took the CR alone.
+void TextEditorTest::lineBreakMadeByAnEditIsOneUnit()
+{
+    QFETCH(std::string, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, key);
+    editor->setText(text);
+    editor->setCursorPosition(from);
+    editor->setCursorPosition(to, true);
+    QTest::keyClick(editor, Qt::Key(key));
+    QCOMPARE(editor->text(), std::string("a\r\nb"));
+    QCOMPARE(editor->cursorPosition(), std::size_t(1));
+    QTest::keyClick(editor, Qt::Key_Right);
+    QCOMPARE(editor->cursorPosition(), std::size_t(3));
+    editor->setCursorPosition(3);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(editor->text(), std::string("ab"));
 }
 
 void TextEditorTest::mouseSelectsWordAndLine()
