@@ -3,14 +3,18 @@
 #include "FileCommands.h"
 #include "Form1.h"
 #include "Toolkit.h"
+#include "Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace kelvane {
 
@@ -41,13 +45,48 @@ QList<QByteArray> fileArguments(int argc, char** argv)
 
 } // namespace
 
-bool onlyPrints(int argc, char** argv)
+std::vector<char*> withoutToolkitOptions(int argc, char** argv)
 {
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
-        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-    return false;
+    // Those of QGuiApplication, QApplication and the X11 platform; each may also be written
+    // with two dashes.
+    static constexpr std::array<std::string_view, 15> withValue{"-platform",
+                                                                "-platformpluginpath",
+                                                                "-platformtheme",
+                                                                "-plugin",
+                                                                "-qwindowgeometry",
+                                                                "-geometry",
+                                                                "-qwindowtitle",
+                                                                "-title",
+                                                                "-qwindowicon",
+                                                                "-icon",
+                                                                "-session",
+                                                                "-style",
+                                                                "-stylesheet",
+                                                                "-display",
+                                                                "-name"};
+    static constexpr std::array<std::string_view, 4> alone{"-reverse", "-widgetcount",
+                                                           "-testability", "-sync"};
+    static constexpr std::array<std::string_view, 3> joined{
+        "-qmljsdebugger=", "-style=", "-stylesheet="};
+    const auto among = [](const auto& names, std::string_view arg) {
+        return std::find(names.begin(), names.end(), arg) != names.end();
+    };
+    std::vector<char*> kept{argv[0]};
+    int i = 1;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.starts_with("--"))
+            arg.remove_prefix(1);
+        if (among(withValue, arg) && i + 1 < argc)
+            ++i;
+        else if (!among(alone, arg) &&
+                 std::none_of(joined.begin(), joined.end(),
+                              [arg](std::string_view name) { return arg.starts_with(name); }))
+            kept.push_back(argv[i]);
+    }
+    kept.insert(kept.end(), argv + i, argv + argc);
+    kept.push_back(nullptr);
+    return kept;
 }
 
 CommandLine parseCommandLine(int argc, char** argv)
@@ -75,8 +114,7 @@ CommandLine parseCommandLine(int argc, char** argv)
         return {std::nullopt, 0};
     }
     if (parser.isSet(version)) {
-        print(stdout, program + QLatin1Char(' ') + QCoreApplication::applicationVersion() +
-                          QLatin1Char('\n'));
+        print(stdout, program + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
         return {std::nullopt, 0};
     }
     const QList<QByteArray> files = fileArguments(argc, argv);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <vector>
 
 namespace kelvane {
 
@@ -17,12 +18,13 @@ struct CommandLine {
     std::optional<int> exitCode;
 };
 
-/// Whether `argv` asks for --help or --version (or their short forms). Such a command line is
-/// is read before the QApplication is made, so that it needs no display.
-bool onlyPrints(int argc, char** argv);
+/// `argv` without the options QApplication takes out of it (and their values), followed by a
+/// null pointer: the command line as parseCommandLine reads it, known before the window system
+/// is started, so that --help, --version and a usage error need no display.
+std::vector<char*> withoutToolkitOptions(int argc, char** argv);
 
-/// Reads `argv` as QApplication left it, Qt's own options taken out. --help and --version are
-/// printed on standard output, a usage error on standard error; nothing here shows a window.
+/// Reads `argv` without Qt's own options. --help and --version are printed on standard output,
+/// a usage error on standard error; nothing here shows a window or needs a display.
 CommandLine parseCommandLine(int argc, char** argv);
 
 /// Opens the file `name` as Open does, a relative name against the current folder. A missing

@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "StandardDescriptors.h"
 #include "Translations.h"
+#include "Version.h"
 
 #include <QApplication>
 
@@ -12,19 +13,23 @@ int main(int argc, char** argv)
     kelvane::disableCoreDumps();
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KELVANE_VERSION));
-    // --help and --version print without a window, and without a display to put one on.
-    if (kelvane::onlyPrints(argc, argv)) {
-        const QCoreApplication core(argc, argv);
-        return kelvane::parseCommandLine(argc, argv).exitCode.value_or(0);
+    QCoreApplication::setApplicationVersion(kelvane::programVersion());
+    // The command line is read before the window system is started: --help, --version and a
+    // usage error print and end the program without a display.
+    kelvane::CommandLine commandLine;
+    {
+        std::vector<char*> arguments = kelvane::withoutToolkitOptions(argc, argv);
+        int count = int(arguments.size()) - 1;
+        QCoreApplication core(count, arguments.data());
+        kelvane::installTranslations(core, QLocale(), kelvane::translationFolders());
+        commandLine = kelvane::parseCommandLine(count, arguments.data());
     }
+    if (commandLine.exitCode)
+        return *commandLine.exitCode;
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
     kelvane::installTranslations(app, QLocale(), kelvane::translationFolders());
-    const kelvane::CommandLine commandLine = kelvane::parseCommandLine(argc, argv);
-    if (commandLine.exitCode)
-        return *commandLine.exitCode;
 
     kelvane::Form1 window;
     QApplication::setWindowIcon(window.windowIcon());

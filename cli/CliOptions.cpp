@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "CliError.h"
+#include "Version.h"
 
 #include <QCommandLineParser>
 
@@ -251,7 +252,7 @@ QString helpText()
 
 QString versionText()
 {
-    return u"kelvane-cli 1.04 (Kelvane 1.04)\n"_s;
+    return u"kelvane-cli %1 (Kelvane %1)\n"_s.arg(programVersion());
 }
 
 } // namespace kelvane::cli

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "CoreDumps.h"
 #include "StandardDescriptors.h"
+#include "Version.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvane-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.04"));
+    QCoreApplication::setApplicationVersion(kelvane::programVersion());
     // Not QCoreApplication::arguments(): it decodes each argument as UTF-8, and a file name
     // that is not UTF-8 would then name another file.
     return kelvane::cli::runCli(kelvane::cli::argumentsFromBytes(argc, argv));

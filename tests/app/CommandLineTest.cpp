@@ -21,6 +21,33 @@ using namespace kelvane::test;
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 Q_DECLARE_METATYPE(std::optional<int>)
 
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// `program` (a path under the build folder) run with no display and no platform named, as from
+// a text console or over ssh without X forwarding.
+Run runWithoutADisplay(const char* program, const QStringList& arguments)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(KELVANE_BINARY_DIR) + QLatin1Char('/') +
+                    QString::fromLatin1(program),
+                arguments);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {child.exitCode(), child.readAllStandardOutput(), child.readAllStandardError()};
+}
+
+} // namespace
+
 class CommandLineTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -28,6 +55,10 @@ private Q_SLOTS:
     void readsTheArguments();
     void printsWithoutADisplay_data();
     void printsWithoutADisplay();
+    void usageErrorIsReportedWithoutADisplay_data();
+    void usageErrorIsReportedWithoutADisplay();
+    void bothProgramsPrintTheSameVersion_data();
+    void bothProgramsPrintTheSameVersion();
     void opensTheNamedFile_data();
     void opensTheNamedFile();
 };
@@ -65,10 +96,6 @@ void CommandLineTest::readsTheArguments()
     const CommandLine line = parseCommandLine(int(argv.size()), argv.data());
     QCOMPARE(line.file, file);
     QCOMPARE(line.exitCode, exitCode);
-    // Only these two need no display; "-v" after "--" is a file's name.
-    QCOMPARE(onlyPrints(int(argv.size()), argv.data()),
-             QByteArray(QTest::currentDataTag()) == "help" ||
-                 QByteArray(QTest::currentDataTag()) == "version");
 }
 
 void CommandLineTest::printsWithoutADisplay_data()
@@ -79,25 +106,62 @@ void CommandLineTest::printsWithoutADisplay_data()
                             << QStringLiteral("Usage: \\S*kelvane "
                                               "\\[options\\] \\[FILE\\]");
     QTest::newRow("--version") << QStringLiteral("--version")
-                               << QStringLiteral("^kelvane 1\\.4\\.");
+                               << QStringLiteral("^kelvane \\S+\\n$");
 }
 
 void CommandLineTest::printsWithoutADisplay()
 {
     QFETCH(QString, option);
     QFETCH(QString, output);
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(KELVANE_BINARY_DIR "/app/kelvane"), {option});
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    QVERIFY(QString::fromLocal8Bit(program.readAllStandardOutput())
-                .contains(QRegularExpression(output)));
-    QCOMPARE(program.readAllStandardError(), QByteArray());
+    const Run run = runWithoutADisplay("app/kelvane", {option});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QString::fromLocal8Bit(run.out).contains(QRegularExpression(output)));
+    QCOMPARE(run.err, QByteArray());
+}
+
+void CommandLineTest::usageErrorIsReportedWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")}
+                                    << QStringLiteral("kelvane: Unknown option 'bogus'.\n");
+    QTest::newRow("two files") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}
+                               << QStringLiteral("kelvane: only one file can be opened\n");
+    QTest::newRow("unknown option after a toolkit option")
+        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-x")}
+        << QStringLiteral("kelvane: Unknown option 'x'.\n");
+    QTest::newRow("a toolkit option's value is not a second file")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("none"), QStringLiteral("a.txt"),
+                       QStringLiteral("b.txt")}
+        << QStringLiteral("kelvane: only one file can be opened\n");
+}
+
+void CommandLineTest::usageErrorIsReportedWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run run = runWithoutADisplay("app/kelvane", arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QString::fromLocal8Bit(run.err), message);
+}
+
+void CommandLineTest::bothProgramsPrintTheSameVersion_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("kelvane") << QByteArray("app/kelvane") << QByteArray("kelvane 1.04\n");
+    QTest::newRow("kelvane-cli") << QByteArray("cli/kelvane-cli")
+                                 << QByteArray("kelvane-cli 1.04 (Kelvane 1.04)\n");
+}
+
+void CommandLineTest::bothProgramsPrintTheSameVersion()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, output);
+    const Run run = runWithoutADisplay(program.constData(), {QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, output);
 }
 
 void CommandLineTest::opensTheNamedFile_data()
