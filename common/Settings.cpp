@@ -178,8 +178,15 @@ QString writeEditorZoom(int zoom)
             return QCoreApplication::translate("Settings",
                                                "The settings file %1 cannot be read: %2")
                 .arg(path, in.errorString());
-        content = in.readAll();
+        // The readers take no file over this size for a settings file: neither does the write.
+        content = in.read(largestSettingsFile + 1);
         in.close();
+        if (content.size() > largestSettingsFile)
+            return QCoreApplication::translate(
+                       "Settings", "The settings file %1 is larger than %2 KiB, so it is not a "
+                                   "settings file; the zoom is not kept.")
+                .arg(path)
+                .arg(largestSettingsFile >> 10);
         if (content.contains('\0'))
             return QCoreApplication::translate(
                        "Settings", "The settings file %1 is not a text file; the zoom is not "

@@ -263,15 +263,35 @@ TEST_F(CliFixture, ZoomWriteKeepsWhatTheSettingsFileWas)
     }
 }
 
-TEST_F(CliFixture, ZoomNotWrittenIntoABinarySettingsFile)
+struct ZoomRefusalCase {
+    const char* name;
+    std::string content;
+    const char* problem;
+};
+
+// Regression (LargerThanASettingsFile): the zoom's write read a file of any size whole and
+// wrote a group into it, where every reader refuses a file over 1 MiB as no settings file.
+const ZoomRefusalCase zoomRefusalCases[] = {
+    {"Binary", std::string("[Keys]\nlayout=standard\0\n", 24), "not a text file"},
+    {"LargerThanASettingsFile", "[Keys]\nlayout=standard\n" + std::string((1 << 20) + 1, '#'),
+     "not a settings file"},
+};
+
+class ZoomRefusals : public CliFixture, public ::testing::WithParamInterface<ZoomRefusalCase> {
+protected:
+    ZoomRefusals() { placeSettings(config, GetParam().content); }
+};
+
+TEST_P(ZoomRefusals, LeaveTheFileAsItWas)
 {
-    const std::string binary("[Keys]\nlayout=standard\0\n", 24);
-    placeSettings(config, binary);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     const QString why = writeEditorZoom(2);
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_TRUE(why.contains(QStringLiteral("not a text file"))) << why.toStdString();
-    EXPECT_EQ(readAll(config / "Kelvane" / "Kelvane.conf"), binary);
+    EXPECT_TRUE(why.contains(QString::fromLatin1(GetParam().problem))) << why.toStdString();
+    EXPECT_EQ(readAll(config / "Kelvane" / "Kelvane.conf"), GetParam().content);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ZoomRefusals, ::testing::ValuesIn(zoomRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
