@@ -27,29 +27,22 @@ namespace kelvane {
 EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
     : QObject(&window), window_(window), editor_(editor), findBar_(new FindBar(&window))
 {
-    mnuEdit = new QMenu(QStringLiteral("&Edit"), &window);
+    mnuEdit = new QMenu(tr("&Edit"), &window);
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    editUndo = addMenuItem(mnuEdit, "editUndo", QStringLiteral("&Undo"),
-                           QKeySequence(Qt::CTRL | Qt::Key_Z));
-    editRedo = addMenuItem(mnuEdit, "editRedo", QStringLiteral("&Redo"),
-                           QKeySequence(Qt::CTRL | Qt::Key_Y));
+    editUndo = addMenuItem(mnuEdit, "editUndo", tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    editRedo = addMenuItem(mnuEdit, "editRedo", tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
     mnuEdit->addSeparator();
-    editCut = addMenuItem(mnuEdit, "editCut", QStringLiteral("Cu&t"),
-                          QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    editCopy = addMenuItem(mnuEdit, "editCopy", QStringLiteral("&Copy"),
-                           QKeySequence(Qt::CTRL | Qt::Key_C));
-    editPaste = addMenuItem(mnuEdit, "editPaste", QStringLiteral("&Paste"),
-                            QKeySequence(Qt::CTRL | Qt::Key_V));
-    editDelete = addMenuItem(mnuEdit, "editDelete", QStringLiteral("De&lete"));
+    editCut = addMenuItem(mnuEdit, "editCut", tr("Cu&t"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    editCopy = addMenuItem(mnuEdit, "editCopy", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    editPaste = addMenuItem(mnuEdit, "editPaste", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    editDelete = addMenuItem(mnuEdit, "editDelete", tr("De&lete"));
     mnuEdit->addSeparator();
     // Ctrl+A belongs to the about box, so Select All has no shortcut.
-    editSelectAll = addMenuItem(mnuEdit, "editSelectAll", QStringLiteral("Select &All"));
+    editSelectAll = addMenuItem(mnuEdit, "editSelectAll", tr("Select &All"));
     mnuEdit->addSeparator();
-    editFind = addMenuItem(mnuEdit, "editFind", QStringLiteral("&Find..."),
-                           QKeySequence(Qt::CTRL | Qt::Key_F));
-    editFindNext = addMenuItem(mnuEdit, "editFindNext", QStringLiteral("Find &Next"),
-                               QKeySequence(Qt::Key_F3));
-    editFindPrevious = addMenuItem(mnuEdit, "editFindPrevious", QStringLiteral("Find Pre&vious"),
+    editFind = addMenuItem(mnuEdit, "editFind", tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    editFindNext = addMenuItem(mnuEdit, "editFindNext", tr("Find &Next"), QKeySequence(Qt::Key_F3));
+    editFindPrevious = addMenuItem(mnuEdit, "editFindPrevious", tr("Find Pre&vious"),
                                    QKeySequence(Qt::SHIFT | Qt::Key_F3));
     editReplace =
         addMenuItem(mnuEdit, "editReplace", tr("R&eplace..."), QKeySequence(Qt::CTRL | Qt::Key_H));

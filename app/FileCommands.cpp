@@ -12,8 +12,10 @@
 namespace kelvane {
 
 const QString FileCommands::title = QStringLiteral("Kelvane");
-const QStringList FileCommands::filters = {QStringLiteral("Text Files (*.txt *.dat)"),
-                                           QStringLiteral("All Files (*)")};
+QStringList FileCommands::filters()
+{
+    return {tr("Text Files (*.txt *.dat)"), tr("All Files (*)")};
+}
 
 namespace {
 
@@ -36,7 +38,7 @@ bool FileCommands::isInvalidName(const QString& path) const
     const QString name = bareName(path);
     if (path.isEmpty() || path == QStringLiteral(" ") || name.isEmpty() ||
         name == QStringLiteral(" ")) {
-        say(QStringLiteral("Error! Invalid Name."));
+        say(tr("Error! Invalid Name."));
         return true;
     }
     return false;
@@ -47,8 +49,8 @@ bool FileCommands::promptToSave()
     if (!form_.docChanged)
         return true;
     const Toolkit::Button answer = Toolkit::instance().message(
-        &form_, {QStringLiteral("Save the Changes Made to ") + form_.docPath + QStringLiteral(" ?"),
-                 title, Toolkit::Buttons::YesNoCancel, Toolkit::Button::Yes});
+        &form_, {tr("Save the Changes Made to ") + form_.docPath + tr(" ?"), title,
+                 Toolkit::Buttons::YesNoCancel, Toolkit::Button::Yes});
     switch (answer) {
     case Toolkit::Button::Yes:
         return form_.docPath != Form1::untitled ? saveFile_Click() : saveas_Click();
@@ -68,7 +70,7 @@ void FileCommands::newFile_Click()
         form_.Text1->clearUndoHistory();
         lastFileName_.clear();
         onDisk_.reset();
-        form_.setDocument(Form1::untitled, Form1::untitledCaption);
+        form_.setDocument(Form1::untitled, Form1::untitledCaption());
     });
 }
 
@@ -78,7 +80,7 @@ void FileCommands::openFile_Click()
         if (!promptToSave())
             return;
         const std::optional<QString> path = Toolkit::instance().openFileName(
-            &form_, {QStringLiteral("Open File"), filters, dialogStart(), false});
+            &form_, {tr("Open File"), filters(), dialogStart(), false});
         if (path) {
             keepFolderOf(*path);
             openPath(*path);
@@ -105,7 +107,7 @@ bool FileCommands::openPath(const QString& path)
     if (isInvalidName(path))
         return false;
     if (path == form_.docPath) {
-        say(QStringLiteral("File Already Open!"));
+        say(tr("File Already Open!"));
         return false;
     }
     // Taken before reading, so that a change made while the file is read counts as a change.
@@ -124,7 +126,7 @@ bool FileCommands::openPath(const QString& path)
 bool FileCommands::saveas_Click()
 {
     const std::optional<QString> path = Toolkit::instance().saveFileName(
-        &form_, {QStringLiteral("Save File As"), filters, dialogStart(), true});
+        &form_, {tr("Save File As"), filters(), dialogStart(), true});
     if (!path)
         return false;
     keepFolderOf(*path);
@@ -179,7 +181,7 @@ void FileCommands::exit_Click()
 bool FileCommands::readFile(const QString& path, std::string& content) const
 {
     const auto failed = [&](const QString& reason) {
-        say(QStringLiteral("The file %1 could not be read:\r\n%2").arg(path, reason));
+        say(tr("The file %1 could not be read:\r\n%2").arg(path, reason));
         return false;
     };
     if (const QString refusal = DocumentFile::inexactName(path); !refusal.isEmpty())
@@ -194,7 +196,7 @@ bool FileCommands::readFile(const QString& path, std::string& content) const
 bool FileCommands::writeFile(const QString& path) const
 {
     const auto failed = [&](const QString& reason) {
-        say(QStringLiteral("The file %1 could not be saved:\r\n%2").arg(path, reason));
+        say(tr("The file %1 could not be saved:\r\n%2").arg(path, reason));
         return false;
     };
     if (const QString refusal = DocumentFile::inexactName(path); !refusal.isEmpty())

@@ -24,7 +24,7 @@ public:
     explicit FileCommands(Form1& form);
 
     static const QString title; ///< "Kelvane", the title of every message here
-    static const QStringList filters;
+    static QStringList filters();
 
     /// The save-changes prompt. True when the caller may go on: nothing to save, No, or Yes
     /// and the document was saved. Runs only inside Form1::runGuarded, as New and Open do.

@@ -14,16 +14,16 @@ FindBar::FindBar(QWidget* parent)
       replaceText(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("findBar"));
-    setWindowTitle(QStringLiteral("Find"));
+    setWindowTitle(tr("Find"));
     setMovable(false);
     setFloatable(false);
 
-    auto* label = new QLabel(QStringLiteral("Find:"), this);
+    auto* label = new QLabel(tr("Find:"), this);
     label->setBuddy(findText);
     findText->setObjectName(QStringLiteral("findText"));
     findText->setClearButtonEnabled(true);
     matchCase->setObjectName(QStringLiteral("matchCase"));
-    matchCase->setText(QStringLiteral("Match &case"));
+    matchCase->setText(tr("Match &case"));
 
     addWidget(label);
     addWidget(findText);
@@ -49,7 +49,7 @@ FindBar::FindBar(QWidget* parent)
         button(tr("Replace A&ll"), Qt::ALT | Qt::Key_L, [this] { Q_EMIT replaceAllRequested(); });
     replaceItems_.append({replaceOne, replaceAll});
     showReplace(false);
-    addAction(QStringLiteral("Close"), this, [this] {
+    addAction(tr("Close"), this, [this] {
         hide();
         Q_EMIT closed();
     });

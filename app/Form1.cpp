@@ -38,7 +38,10 @@ static void initResources()
 namespace kelvane {
 
 const QString Form1::untitled = QStringLiteral("Untitled");
-const QString Form1::untitledCaption = QStringLiteral("Untitled - Kelvane 1.04");
+QString Form1::untitledCaption()
+{
+    return tr("Untitled - Kelvane 1.04");
+}
 
 namespace {
 
@@ -74,7 +77,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(untitledCaption);
+    setWindowTitle(untitledCaption());
     setWindowIcon(programIcon());
 
     auto* client = new QWidget(this);
@@ -141,40 +144,35 @@ Form1::~Form1() = default;
 void Form1::createMenus()
 {
     QMenuBar* bar = menuBar();
-    mnuFile = addMenu(bar, "mnuFile", QStringLiteral("&File"));
-    newFile =
-        addMenuItem(mnuFile, "newFile", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    openFile = addMenuItem(mnuFile, "openFile", QStringLiteral("&Open"),
-                           QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveFile = addMenuItem(mnuFile, "saveFile", QStringLiteral("&Save"),
-                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFile = addMenu(bar, "mnuFile", tr("&File"));
+    newFile = addMenuItem(mnuFile, "newFile", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    openFile = addMenuItem(mnuFile, "openFile", tr("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveFile = addMenuItem(mnuFile, "saveFile", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     saveFile->setEnabled(false);
-    saveas = addMenuItem(mnuFile, "saveas", QStringLiteral("Save &As"));
+    saveas = addMenuItem(mnuFile, "saveas", tr("Save &As"));
     if (session_->remembers()) {
-        mnuRecent = mnuFile->addMenu(QStringLiteral("&Recent Files"));
+        mnuRecent = mnuFile->addMenu(tr("&Recent Files"));
         mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
         mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
         updateRecentMenu();
     }
-    exit =
-        addMenuItem(mnuFile, "exit", QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    exit = addMenuItem(mnuFile, "exit", tr("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     bar->addMenu(edit_->mnuEdit);
 
-    mnuAction = addMenu(bar, "mnuAction", QStringLiteral("&Action"));
-    mnuEncrypt = addMenuItem(mnuAction, "mnuEncrypt", QStringLiteral("&Encrypt"),
-                             QKeySequence(Qt::CTRL | Qt::Key_E));
-    mnuDecrypt = addMenuItem(mnuAction, "mnuDecrypt", QStringLiteral("&Decrypt"),
-                             QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuAction = addMenu(bar, "mnuAction", tr("&Action"));
+    mnuEncrypt =
+        addMenuItem(mnuAction, "mnuEncrypt", tr("&Encrypt"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuDecrypt =
+        addMenuItem(mnuAction, "mnuDecrypt", tr("&Decrypt"), QKeySequence(Qt::CTRL | Qt::Key_D));
     sdfgsdfgdfg = mnuAction->addSeparator();
     sdfgsdfgdfg->setObjectName(QStringLiteral("sdfgsdfgdfg"));
-    mnuScramble = addMenuItem(mnuAction, "mnuScramble", QStringLiteral("&Scramble/Unscramble"),
+    mnuScramble = addMenuItem(mnuAction, "mnuScramble", tr("&Scramble/Unscramble"),
                               QKeySequence(Qt::CTRL | Qt::Key_R));
 
-    mnuHelp = addMenu(bar, "mnuHelp", QStringLiteral("&Help"));
-    about = addMenuItem(mnuHelp, "about", QStringLiteral("&About Kelvane"),
-                        QKeySequence(Qt::CTRL | Qt::Key_A));
-    vweb = addMenuItem(mnuHelp, "vweb", QStringLiteral("&View Readme"), QKeySequence(Qt::Key_F1));
+    mnuHelp = addMenu(bar, "mnuHelp", tr("&Help"));
+    about = addMenuItem(mnuHelp, "about", tr("&About Kelvane"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    vweb = addMenuItem(mnuHelp, "vweb", tr("&View Readme"), QKeySequence(Qt::Key_F1));
 
     // Ctrl+S on a document without a file asks for a name, as Save As does; the Save item itself
     // stays disabled until there is a file to save to.
@@ -254,7 +252,7 @@ void Form1::updateRecentMenu()
 
 void Form1::Form_Load()
 {
-    setDocument(untitled, untitledCaption);
+    setDocument(untitled, untitledCaption());
 }
 
 void Form1::Text1_Change()

@@ -34,8 +34,8 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    static const QString untitled;        ///< docPath of a document without a file
-    static const QString untitledCaption; ///< the caption at start and after New
+    static const QString untitled;    ///< docPath of a document without a file
+    static QString untitledCaption(); ///< the caption at start and after New
 
     TextEditor& editor() override { return *Text1; }
     std::string& scratch() override { return Text2; }

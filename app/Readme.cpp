@@ -32,13 +32,13 @@ void showReadme(QWidget* parent, const QStringList& folders)
         QStringList places;
         for (const QString& folder : folders)
             places.append(QDir::toNativeSeparators(folder));
-        text = QStringLiteral("The file readme.txt was not found in:\r\n") +
+        text = QCoreApplication::translate("Readme", "The file readme.txt was not found in:\r\n") +
                places.join(QStringLiteral("\r\n"));
     } else {
         const QString path = QDir(*found).filePath(name);
         if (Toolkit::instance().openInViewer(path))
             return;
-        text = QStringLiteral("No program could be started to show %1.")
+        text = QCoreApplication::translate("Readme", "No program could be started to show %1.")
                    .arg(QDir::toNativeSeparators(path));
     }
     Toolkit::instance().message(

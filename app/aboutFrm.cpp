@@ -62,7 +62,7 @@ aboutFrm::aboutFrm(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("aboutFrm"));
-    setWindowTitle(QStringLiteral("About Kelvane"));
+    setWindowTitle(tr("About Kelvane"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
 
@@ -87,10 +87,9 @@ aboutFrm::aboutFrm(QWidget* parent)
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label1->setPalette(red);
 
-    Label2 = addLabel(this, "Label2", QStringLiteral("The Kelvane developers"),
-                      place(120, 360, 2895, 255), fixed);
-    Label3 = addLabel(this, "Label3", QStringLiteral("See readme.txt"), place(120, 600, 2895, 255),
-                      fixed);
+    Label2 =
+        addLabel(this, "Label2", tr("The Kelvane developers"), place(120, 360, 2895, 255), fixed);
+    Label3 = addLabel(this, "Label3", tr("See readme.txt"), place(120, 600, 2895, 255), fixed);
 
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -98,11 +97,11 @@ aboutFrm::aboutFrm(QWidget* parent)
     Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture2->setPixmap(logo(Picture2->devicePixelRatioF(), palette()));
 
-    Label4 = addLabel(this, "Label4",
-                      QStringLiteral("Copyright 2026 the Kelvane developers; all rights reserved."),
-                      place(0, 2280, 3135, 495),
-                      layout::font(QStringLiteral("Lucida Sans Unicode"), 8.25 * k, false,
-                                   layout::Fallback::Sans));
+    Label4 =
+        addLabel(this, "Label4", tr("Copyright 2026 the Kelvane developers; all rights reserved."),
+                 place(0, 2280, 3135, 495),
+                 layout::font(QStringLiteral("Lucida Sans Unicode"), 8.25 * k, false,
+                              layout::Fallback::Sans));
     Label4->setWordWrap(true);
     // The notice keeps a label's own background, set off against the window's.
     QPalette opaque = Label4->palette();

@@ -12,7 +12,7 @@ namespace kelvane {
 
 PasswordDialog::PasswordDialog(DocumentSurface& surface, QWidget* parent, int width, int height,
                                const KeySizeOptions& keySizes, const Texts& texts, int tickTop)
-    : ActionDialog(surface, parent, QStringLiteral("Kelvane - Advanced Encryption"), width, height)
+    : ActionDialog(surface, parent, tr("Kelvane - Advanced Encryption"), width, height)
 {
     Label1 = new QLabel(texts.prompt, this);
     Label1->setFont(verdana(8.25));
@@ -23,7 +23,7 @@ PasswordDialog::PasswordDialog(DocumentSurface& surface, QWidget* parent, int wi
     // The label names its box, to a screen reader as on screen.
     Label1->setBuddy(Text1);
 
-    Label2 = new QLabel(QStringLiteral("Select Encryption Algorithm"), this);
+    Label2 = new QLabel(tr("Select Encryption Algorithm"), this);
     Label2->setFont(verdana(8.25, true));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     place(Label2, QStringLiteral("Label2"), 0, 720, 4935, 255);
@@ -32,8 +32,7 @@ PasswordDialog::PasswordDialog(DocumentSurface& surface, QWidget* parent, int wi
     encs = keySizes.build(this, encsGroup);
 
     Command1 = addButton(QStringLiteral("Command1"), texts.action, 720, 3000, 1695, 375);
-    Command2 =
-        addButton(QStringLiteral("Command2"), QStringLiteral("Cancel"), 2640, 3000, 1575, 375);
+    Command2 = addButton(QStringLiteral("Command2"), tr("Cancel"), 2640, 3000, 1575, 375);
 
     Check1 = new QCheckBox(texts.tick, this);
     place(Check1, QStringLiteral("Check1"), 1320, tickTop, 2415, 255);

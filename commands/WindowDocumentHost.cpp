@@ -81,9 +81,10 @@ bool WindowDocumentHost::ticked()
 
 void WindowDocumentHost::report_failure(const EngineError& error)
 {
-    const QString title = error.operation() == Operation::Scrambling
-                              ? QStringLiteral("Scrambling - Error")
-                              : QStringLiteral("Vornal - Error");
+    const QString title =
+        error.operation() == Operation::Scrambling
+            ? QCoreApplication::translate("WindowDocumentHost", "Scrambling - Error")
+            : QCoreApplication::translate("WindowDocumentHost", "Vornal - Error");
     Toolkit::instance().message(surface_.window(), {toQString(error.message()), title});
 }
 
@@ -98,11 +99,13 @@ void WindowDocumentHost::process_events(std::uint64_t done, std::uint64_t total)
 
 bool WindowDocumentHost::offer_choice(const KeySize& size, bool packed)
 {
-    QString text = QStringLiteral("This text was encrypted with ") + fromView(size.caption);
+    QString text =
+        QCoreApplication::translate("WindowDocumentHost", "This text was encrypted with ") +
+        fromView(size.caption);
     // Both ways, so that a tick set for a text that is not packed is seen to be wrong.
     text += packed ? QCoreApplication::translate("WindowDocumentHost", ", compressed")
                    : QCoreApplication::translate("WindowDocumentHost", ", not compressed");
-    text += QStringLiteral(". Decrypt it that way?");
+    text += QCoreApplication::translate("WindowDocumentHost", ". Decrypt it that way?");
     const Toolkit::Button answer = Toolkit::instance().message(
         surface_.window(),
         {text, QStringLiteral("Kelvane"), Toolkit::Buttons::YesNo, Toolkit::Button::Yes});

@@ -13,10 +13,10 @@
 namespace kelvane {
 
 adecrypt::adecrypt(DocumentSurface& surface, QWidget* parent)
-    : PasswordDialog(surface, parent, 4920, 4035, keySizes,
-                     {QStringLiteral("Enter Password for Decrypting:"), QStringLiteral("Decrypt!"),
-                      QStringLiteral("Compressed After Encrypting")},
-                     3600)
+    : PasswordDialog(
+          surface, parent, 4920, 4035, keySizes,
+          {tr("Enter Password for Decrypting:"), tr("Decrypt!"), tr("Compressed After Encrypting")},
+          3600)
 {
     QList<QWidget*> tabs{Text1};
     for (int index : keySizes.indices)
@@ -30,10 +30,9 @@ adecrypt::adecrypt(DocumentSurface& surface, QWidget* parent)
 void adecrypt::Command1_Click()
 {
     hide();
-    CommandRun run(surface(), QStringLiteral("Decrypting........"));
-    if (!run.acceptPassword(Text1->text(),
-                            {QStringLiteral("You Have Not Specified a Valid Password!"),
-                             QStringLiteral("Do You Want To Continue?")}))
+    CommandRun run(surface(), tr("Decrypting........"));
+    if (!run.acceptPassword(Text1->text(), {tr("You Have Not Specified a Valid Password!"),
+                                            tr("Do You Want To Continue?")}))
         return;
     auto moveChoice = [this](const KeySize& size, bool packed) {
         keySizes.select(encs, size);

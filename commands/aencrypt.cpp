@@ -15,12 +15,12 @@
 namespace kelvane {
 
 aencrypt::aencrypt(DocumentSurface& surface, QWidget* parent)
-    : PasswordDialog(surface, parent, 4935, 4635, keySizes,
-                     {QStringLiteral("Enter An Encryption Password:"), QStringLiteral("Encrypt!"),
-                      QStringLiteral("Compress After Encrypting")},
-                     3480)
+    : PasswordDialog(
+          surface, parent, 4935, 4635, keySizes,
+          {tr("Enter An Encryption Password:"), tr("Encrypt!"), tr("Compress After Encrypting")},
+          3480)
 {
-    Label4 = new QLabel(QStringLiteral("Confirm Password:"), this);
+    Label4 = new QLabel(tr("Confirm Password:"), this);
     Label4->setFont(verdana(8.25));
     place(Label4, QStringLiteral("Label4"), 120, 465, 2775, 240);
 
@@ -28,10 +28,10 @@ aencrypt::aencrypt(DocumentSurface& surface, QWidget* parent)
     place(Text3, QStringLiteral("Text3"), 2880, 420, 1935, 285);
     Label4->setBuddy(Text3);
 
-    const char* advice[] = {"Use a password atleast 5 characters long.",
-                            "Password is case sensitive. i.e. A is different from a."};
+    const char* advice[] = {QT_TR_NOOP("Use a password atleast 5 characters long."),
+                            QT_TR_NOOP("Password is case sensitive. i.e. A is different from a.")};
     for (int i = 0; i < 2; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(advice[i]), this);
+        auto* label = new QLabel(tr(advice[i]), this);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         place(label, QStringLiteral("Label3(%1)").arg(i), 0, 3960 + 240 * i, 4935, 255);
         Label3[i] = label;
@@ -49,16 +49,15 @@ aencrypt::aencrypt(DocumentSurface& surface, QWidget* parent)
 void aencrypt::Command1_Click()
 {
     if (Text1->text() != Text3->text()) {
-        Toolkit::instance().message(
-            this, {QStringLiteral("The passwords do not match."), QStringLiteral("Kelvane")});
+        Toolkit::instance().message(this,
+                                    {tr("The passwords do not match."), QStringLiteral("Kelvane")});
         return;
     }
     hide();
-    CommandRun run(surface(), QStringLiteral("Encrypting........"));
-    if (!run.acceptPassword(Text1->text(),
-                            {QStringLiteral("You Have Not Specified a Valid Password!"),
-                             QStringLiteral("Anyone Using Kelvane Will Be Able To Decrypt It"),
-                             QStringLiteral("Do You Want To Continue?")}))
+    CommandRun run(surface(), tr("Encrypting........"));
+    if (!run.acceptPassword(Text1->text(), {tr("You Have Not Specified a Valid Password!"),
+                                            tr("Anyone Using Kelvane Will Be Able To Decrypt It"),
+                                            tr("Do You Want To Continue?")}))
         return;
     WindowDocumentHost host(surface(), {Text1, Check1, {}});
     SystemRandom random;

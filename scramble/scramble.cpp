@@ -14,9 +14,9 @@
 namespace kelvane {
 
 scramble::scramble(DocumentSurface& surface, QWidget* parent)
-    : ActionDialog(surface, parent, QStringLiteral("Select Word Scrambling"), 3600, 1875)
+    : ActionDialog(surface, parent, tr("Select Word Scrambling"), 3600, 1875)
 {
-    Label1 = new QLabel(QStringLiteral("Document Scramble Type"), this);
+    Label1 = new QLabel(tr("Document Scramble Type"), this);
     Label1->setFont(verdana(9.75));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette banner = Label1->palette();
@@ -28,19 +28,18 @@ scramble::scramble(DocumentSurface& surface, QWidget* parent)
 
     Option1Group = new QButtonGroup(this);
     Option1Group->setExclusive(true);
-    const char* captions[] = {"Reverse Scramble 1", "Reverse Scramble 2", "Switch Scramble"};
+    const char* captions[] = {QT_TR_NOOP("Reverse Scramble 1"), QT_TR_NOOP("Reverse Scramble 2"),
+                              QT_TR_NOOP("Switch Scramble")};
     for (int index = 1; index <= 3; ++index) {
-        auto* option = new QRadioButton(QString::fromLatin1(captions[index - 1]), this);
+        auto* option = new QRadioButton(tr(captions[index - 1]), this);
         place(option, QStringLiteral("Option1(%1)").arg(index), 840, 480 + 240 * (index - 1), 1815,
               255);
         Option1Group->addButton(option, index);
         Option1[index] = option;
     }
 
-    Command1 =
-        addButton(QStringLiteral("Command1"), QStringLiteral("(Un)Scramble"), 240, 1320, 1455, 375);
-    Command2 =
-        addButton(QStringLiteral("Command2"), QStringLiteral("Cancel"), 1920, 1320, 1455, 375);
+    Command1 = addButton(QStringLiteral("Command1"), tr("(Un)Scramble"), 240, 1320, 1455, 375);
+    Command2 = addButton(QStringLiteral("Command2"), tr("Cancel"), 1920, 1320, 1455, 375);
     setTabChain({Option1[1], Command1, Command2, Option1[2], Option1[3]});
 
     connect(Command1, &QPushButton::clicked, this, &scramble::Command1_Click);
@@ -55,7 +54,7 @@ scramble::scramble(DocumentSurface& surface, QWidget* parent)
 void scramble::Command1_Click()
 {
     hide();
-    CommandRun run(surface(), QStringLiteral("Scrambling........"));
+    CommandRun run(surface(), tr("Scrambling........"));
     run.processEvents();
     if (Option1[1]->isChecked())
         scramble_reverse_1();

@@ -25,7 +25,7 @@ lblEncDec::lblEncDec(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setText(QStringLiteral("Encrypting........"));
+    Label1->setText(tr("Encrypting........"));
     Label1->setFont(layout::font(QStringLiteral("Verdana"), 14.25, true, layout::Fallback::Sans));
     Label1->setGeometry(layout::twipsRect(this, 120, 120, 3015, 495));
 

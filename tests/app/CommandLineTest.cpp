@@ -210,7 +210,7 @@ void CommandLineTest::opensTheNamedFile()
                                : QStringList{message.replace(QStringLiteral("%d"), folder)});
     QCOMPARE(form.docPath, opened ? folder + QStringLiteral("/a.txt") : Form1::untitled);
     QCOMPARE(form.windowTitle(),
-             opened ? QStringLiteral("a.txt - Kelvane 1.04") : Form1::untitledCaption);
+             opened ? QStringLiteral("a.txt - Kelvane 1.04") : Form1::untitledCaption());
     QCOMPARE(QByteArray::fromStdString(form.Text1->text()), opened ? awkwardBytes() : QByteArray());
     QCOMPARE(form.docChanged, false);
 }

@@ -74,8 +74,24 @@ void TranslationsTest::templateHoldsTheTexts_data()
         QTest::newRow(source) << QString::fromUtf8(context) << QString::fromUtf8(source);
     };
     row("CommandLine", "The text file to open.");
+    row("kelvane::Form1", "&File");
     row("kelvane::Form1", "&Clear Recent Files");
+    row("kelvane::Form1", "Untitled - Kelvane 1.04");
+    row("kelvane::EditCommands", "Select &All");
+    row("kelvane::FileCommands", "Text Files (*.txt *.dat)");
+    row("kelvane::FileCommands", "Error! Invalid Name.");
+    row("kelvane::FindBar", "Match &case");
+    row("kelvane::aboutFrm", "About Kelvane");
+    row("kelvane::aencrypt", "Encrypt!");
+    row("kelvane::aencrypt", "Use a password atleast 5 characters long.");
+    row("kelvane::adecrypt", "Enter Password for Decrypting:");
+    row("kelvane::PasswordDialog", "Kelvane - Advanced Encryption");
+    row("kelvane::scramble", "Switch Scramble");
+    row("kelvane::lblEncDec", "Encrypting........");
     row("kelvane::TextEditor", "&Paste");
+    row("Readme", "No program could be started to show %1.");
+    row("WindowDocumentHost", "Vornal - Error");
+    row("Settings", "nothing is remembered.");
 }
 
 void TranslationsTest::templateHoldsTheTexts()
@@ -104,7 +120,9 @@ void TranslationsTest::userLanguageIsUsed()
     writeBytes(ts, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
                    "<TS version=\"2.1\" language=\"de\"><context><name>kelvane::TextEditor</name>"
                    "<message><source>&amp;Paste</source><translation>&amp;Einf\xc3\xbcgen"
-                   "</translation></message></context></TS>\n");
+                   "</translation></message></context><context><name>kelvane::Form1</name>"
+                   "<message><source>&amp;File</source><translation>&amp;Datei</translation>"
+                   "</message></context></TS>\n");
     QProcess release;
     release.setProcessChannelMode(QProcess::MergedChannels);
     release.start(QStringLiteral(KELVANE_LRELEASE),
@@ -122,6 +140,9 @@ void TranslationsTest::userLanguageIsUsed()
         texts.append(action->text());
     QVERIFY(
         texts.contains(translated ? QStringLiteral("&Einf\u00fcgen") : QStringLiteral("&Paste")));
+    const Form1 form;
+    QCOMPARE(form.mnuFile->title(),
+             translated ? QStringLiteral("&Datei") : QStringLiteral("&File"));
 }
 
 QTEST_MAIN(TranslationsTest)
