@@ -259,6 +259,12 @@ void Form1::Text1_Change()
 {
     docChanged = true;
     endAgreed_ = false;
+    // An edit keeps what the content was made from: decrypted text edited is still plain text.
+    // Undo and Redo give back what the content they return to was.
+    if (Text1->contentTag() == 0)
+        Text1->setContentTag(tagFor(decrypted_ ? Content::Decrypted : Content::Other));
+    else
+        decrypted_ = Text1->contentTag() == tagFor(Content::Decrypted);
 }
 
 bool Form1::sessionMayEnd()
@@ -272,6 +278,8 @@ void Form1::setDocument(const QString& path, const QString& caption)
     docPath = path;
     docChanged = false;
     decrypted_ = false;
+    ++generation_;
+    Text1->setContentTag(tagFor(Content::AsFile));
     saveFile->setEnabled(path != untitled);
     setWindowTitle(caption);
 }
@@ -289,7 +297,7 @@ void Form1::setBusy(bool busy)
         return;
     busy_ = busy;
     if (busy)
-        changedBeforeBusy_ = docChanged;
+        tagBeforeBusy_ = Text1->contentTag();
     Text1->setReadOnly(busy);
     // The Edit menu's items follow the editor; the others get back the states they had.
     if (busy) {
@@ -319,11 +327,19 @@ void Form1::updateSaveUntitled()
 
 void Form1::documentDecrypted()
 {
-    // Only an unchanged document is known to be what its file holds.
-    if (docPath == untitled || (changedBeforeBusy_ && !decrypted_))
+    // Only the file's own text is known to be what its file holds.
+    if (docPath == untitled ||
+        (tagBeforeBusy_ != tagFor(Content::AsFile) && tagBeforeBusy_ != tagFor(Content::Decrypted)))
         return;
     decrypted_ = true;
+    Text1->setContentTag(tagFor(Content::Decrypted));
     statusBar()->showMessage(tr("The file %1 on disk is still encrypted.").arg(docPath));
+}
+
+void Form1::documentEncrypted()
+{
+    decrypted_ = false;
+    Text1->setContentTag(tagFor(Content::Other));
 }
 
 bool Form1::runGuarded(const std::function<void()>& command)

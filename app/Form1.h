@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -42,9 +43,11 @@ public:
     lblEncDec& progressWindow() override;
     void setBusy(bool busy) override;
     /// Notes, and says in the status line, that the file still holds the encrypted text when the
-    /// decrypted document was unchanged since it was read from or written to its file.
+    /// decrypted document was its file's text as read or written (or decrypted from it).
     void documentDecrypted() override;
-    /// A decryption replaced the text of the document's file since it was read or written.
+    void documentEncrypted() override;
+    /// The document is text decrypted from what its file holds, edited or not. An Undo back past
+    /// the Decrypt, or an Encrypt, ends that; a Redo of the Decrypt brings it back.
     bool holdsDecryptedText() const { return decrypted_; }
     QWidget* window() override { return this; }
     bool isBusy() const { return busy_; }
@@ -142,7 +145,13 @@ private:
     bool guarded_ = false;
     bool endAgreed_ = false;
     bool decrypted_ = false;
-    bool changedBeforeBusy_ = false;
+    // The editor's tag of each content says what it is to the document's file: its text as read
+    // or written, text decrypted from that, or anything else. Each setDocument starts a new
+    // generation of tags, so that those given for an earlier file mean nothing for this one.
+    enum class Content : std::uint64_t { AsFile = 1, Decrypted = 2, Other = 3 };
+    std::uint64_t tagFor(Content kind) const { return generation_ * 4 + std::uint64_t(kind); }
+    std::uint64_t generation_ = 0;
+    std::uint64_t tagBeforeBusy_ = 0;
     QHash<QAction*, bool> enabledBeforeBusy_;
 };
 

@@ -1,6 +1,7 @@
 #include "aencrypt.h"
 
 #include "CommandRun.h"
+#include "DocumentSurface.h"
 #include "PasswordBox.h"
 #include "RandomSource.h"
 #include "Toolkit.h"
@@ -61,7 +62,8 @@ void aencrypt::Command1_Click()
         return;
     WindowDocumentHost host(surface(), {Text1, Check1, {}});
     SystemRandom random;
-    Vornalenc::encrypt_document(host, keySizes.selected(encs).n, random);
+    if (Vornalenc::encrypt_document(host, keySizes.selected(encs).n, random))
+        surface().documentEncrypted();
 }
 
 } // namespace kelvane

@@ -247,6 +247,16 @@ void TextEditor::clearUndoHistory()
         Q_EMIT redoAvailable(false);
 }
 
+std::uint64_t TextEditor::contentTag() const
+{
+    return d->history.tag();
+}
+
+void TextEditor::setContentTag(std::uint64_t tag)
+{
+    d->history.setTag(tag);
+}
+
 bool TextEditor::isUndoAvailable() const
 {
     return d->history.canUndo();

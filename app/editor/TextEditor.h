@@ -11,6 +11,7 @@ class QMenu;
 class QMimeData;
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,11 @@ public:
     void clearUndoHistory();
     bool isUndoAvailable() const;
     bool isRedoAvailable() const;
+    /// A number the caller gives the current content, kept with the undo history: every edit
+    /// (setText included) makes a content of tag 0, Undo and Redo give back the tag of the
+    /// content they return to, clearUndoHistory keeps it.
+    std::uint64_t contentTag() const;
+    void setContentTag(std::uint64_t tag);
 
     /// While read-only the user cannot change the content; setText still works.
     void setReadOnly(bool readOnly);

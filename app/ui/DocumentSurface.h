@@ -25,6 +25,8 @@ public:
     virtual QWidget* window() = 0;
     /// A decryption replaced the document; its file, if it has one, still holds the cipher text.
     virtual void documentDecrypted() {}
+    /// An encryption replaced the document: it is cipher text, whatever it was made from.
+    virtual void documentEncrypted() {}
 };
 
 } // namespace kelvane

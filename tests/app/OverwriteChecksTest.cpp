@@ -125,6 +125,15 @@ struct Session {
         dialog.Check1->setChecked(false);
         dialog.Command1_Click();
     }
+    void encrypt(const QString& password)
+    {
+        aencrypt dialog(form, &form);
+        dialog.Text1->setText(password);
+        dialog.Text3->setText(password);
+        dialog.encs.at(2)->setChecked(true); // 64 bits
+        dialog.Check1->setChecked(false);
+        dialog.Command1_Click();
+    }
     // Every question asked is Yes/No with No the default.
     void checkQuestions(const QStringList& questions) const
     {
@@ -152,6 +161,8 @@ private Q_SLOTS:
     void decryptedTextOverItsEncryptedFile_data();
     void decryptedTextOverItsEncryptedFile();
     void encryptedAndDecryptedPlainFileIsNotAskedFor();
+    void encryptedQuestionStayedAfterUndoOrEncrypt_data();
+    void encryptedQuestionStayedAfterUndoOrEncrypt();
 };
 
 void OverwriteChecksTest::fileChangedByAnotherProgram_data()
@@ -284,20 +295,64 @@ void OverwriteChecksTest::encryptedAndDecryptedPlainFileIsNotAskedFor()
 {
     Session s;
     s.open(s.a());
-    {
-        aencrypt dialog(s.form, &s.form);
-        dialog.Text1->setText(QStringLiteral("pw"));
-        dialog.Text3->setText(QStringLiteral("pw"));
-        dialog.encs.at(2)->setChecked(true); // 64 bits
-        dialog.Check1->setChecked(false);
-        dialog.Command1_Click();
-    }
+    s.encrypt(QStringLiteral("pw"));
     QVERIFY(s.form.Text1->text() != savedText.toStdString());
     s.decrypt(QStringLiteral("pw"));
     QCOMPARE(s.form.Text1->text(), savedText.toStdString());
     s.form.saveFile->trigger();
     QCOMPARE(s.toolkit.messageTexts(), QStringList());
     QCOMPARE(s.form.docChanged, false);
+}
+
+// The question follows the document after the Decrypt: asked while it holds the decrypted text
+// (edited or not), not once an Undo or an Encrypt made it cipher text again.
+void OverwriteChecksTest::encryptedQuestionStayedAfterUndoOrEncrypt_data()
+{
+    QTest::addColumn<QStringList>("steps"); // after Open and Decrypt
+    QTest::addColumn<bool>("asked");
+    const auto steps = [](const char* list) { return QString::fromLatin1(list).split(u' '); };
+    QTest::newRow("Undo: the cipher text as read") << steps("undo") << false;
+    QTest::newRow("Encrypt") << steps("encrypt") << false;
+    QTest::newRow("Undo, Redo: decrypted again") << steps("undo redo") << true;
+    QTest::newRow("Encrypt, Undo: decrypted again") << steps("encrypt undo") << true;
+    QTest::newRow("Undo, Decrypt again") << steps("undo decrypt") << true;
+    QTest::newRow("typed into, Undo twice, Redo twice")
+        << steps("type undo undo redo redo") << true;
+    QTest::newRow("typed into, Encrypt, Undo") << steps("type encrypt undo") << true;
+}
+
+void OverwriteChecksTest::encryptedQuestionStayedAfterUndoOrEncrypt()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, asked);
+
+    Session s;
+    const QByteArray cipher = fixture("letter64.cipher");
+    writeBytes(s.a(), cipher);
+    s.open(s.a());
+    s.decrypt(letterPassword);
+    QCOMPARE(s.form.Text1->text(), fixture("letter64.plain").toStdString());
+    for (const QString& step : steps) {
+        if (step == QStringLiteral("undo"))
+            s.form.Text1->undo();
+        else if (step == QStringLiteral("redo"))
+            s.form.Text1->redo();
+        else if (step == QStringLiteral("encrypt"))
+            s.encrypt(QStringLiteral("pw"));
+        else if (step == QStringLiteral("decrypt"))
+            s.decrypt(letterPassword);
+        else
+            QTest::keyClicks(s.form.Text1, QStringLiteral("PS"));
+    }
+    QVERIFY(s.toolkit.messageTexts().isEmpty());
+    const QByteArray document = QByteArray::fromStdString(s.form.Text1->text());
+
+    if (asked)
+        s.toolkit.answer(Button::No);
+    s.form.saveFile->trigger();
+    QCOMPARE(s.toolkit.messageTexts(),
+             asked ? QStringList{encryptedQuestion(s.a())} : QStringList());
+    QCOMPARE(readBytes(s.a()), asked ? cipher : document);
 }
 
 QTEST_MAIN(OverwriteChecksTest)

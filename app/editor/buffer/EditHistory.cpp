@@ -22,6 +22,15 @@ void EditHistory::clear()
     open_ = false;
 }
 
+void EditHistory::setTag(std::uint64_t tag)
+{
+    tag_ = tag;
+    if (!undo_.empty())
+        undo_.back().tagAfter = tag;
+    if (!redo_.empty())
+        redo_.back().tagBefore = tag;
+}
+
 void EditHistory::replace(TextBuffer& buffer, std::size_t pos, std::size_t len,
                           std::string_view bytes, bool typing)
 {
@@ -35,6 +44,7 @@ void EditHistory::replace(TextBuffer& buffer, std::size_t pos, std::size_t len,
             !endsWord(buffer.at(pos - 1))) {
             buffer.insert(pos, bytes);
             last.present += bytes.size();
+            last.tagAfter = tag_ = 0;
             redo_.clear();
             return;
         }
@@ -44,6 +54,7 @@ void EditHistory::replace(TextBuffer& buffer, std::size_t pos, std::size_t len,
     step.pos = pos;
     step.present = bytes.size();
     step.typing = typing;
+    step.tagBefore = tag_;
     if (pos == 0 && len == buffer.size() && len > 0) {
         // Replacing everything (select all, then type) moves the old text instead of copying it.
         std::string text(bytes);
@@ -55,6 +66,7 @@ void EditHistory::replace(TextBuffer& buffer, std::size_t pos, std::size_t len,
     undo_.push_back(std::move(step));
     redo_.clear();
     open_ = typing;
+    tag_ = 0;
 }
 
 void EditHistory::assign(TextBuffer& buffer, std::string text)
@@ -62,10 +74,12 @@ void EditHistory::assign(TextBuffer& buffer, std::string text)
     reserveMore(undo_, 1);
     Step step;
     step.present = text.size();
+    step.tagBefore = tag_;
     step.absent = buffer.exchange(text);
     undo_.push_back(std::move(step));
     redo_.clear();
     open_ = false;
+    tag_ = 0;
 }
 
 std::pair<std::size_t, std::size_t> EditHistory::swap(TextBuffer& buffer, Step& step)
@@ -99,12 +113,22 @@ EditHistory::transfer(TextBuffer& buffer, std::vector<Step>& from, std::vector<S
 
 std::pair<std::size_t, std::size_t> EditHistory::undo(TextBuffer& buffer)
 {
-    return transfer(buffer, undo_, redo_);
+    if (undo_.empty())
+        return {0, 0};
+    const std::uint64_t tag = undo_.back().tagBefore;
+    const auto range = transfer(buffer, undo_, redo_);
+    tag_ = tag;
+    return range;
 }
 
 std::pair<std::size_t, std::size_t> EditHistory::redo(TextBuffer& buffer)
 {
-    return transfer(buffer, redo_, undo_);
+    if (redo_.empty())
+        return {0, 0};
+    const std::uint64_t tag = redo_.back().tagAfter;
+    const auto range = transfer(buffer, redo_, undo_);
+    tag_ = tag;
+    return range;
 }
 
 } // namespace kelvane

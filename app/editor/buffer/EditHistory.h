@@ -6,6 +6,7 @@
 #include "TextBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@ class EditHistory {
 public:
     struct Step {
         std::size_t pos = 0;
-        std::string absent;      // bytes at pos that this step's undo (or redo) puts back
-        std::size_t present = 0; // bytes at pos in the buffer now, which the undo takes out
-        bool typing = false;     // may be merged with the next typed characters
+        std::string absent;          // bytes at pos that this step's undo (or redo) puts back
+        std::size_t present = 0;     // bytes at pos in the buffer now, which the undo takes out
+        bool typing = false;         // may be merged with the next typed characters
+        std::uint64_t tagBefore = 0; // the tags of the content before and after the step
+        std::uint64_t tagAfter = 0;
     };
 
     bool canUndo() const { return !undo_.empty(); }
@@ -29,6 +32,12 @@ public:
     void clear();
     /// Ends the current typing step, so the next typed character starts a new one.
     void closeTyping() { open_ = false; }
+
+    /// A number the caller gives the current content. Every edit (also typing joined to the
+    /// last step) makes a content of tag 0; an undo or redo gives back the tag the content it
+    /// returns to had. clear() keeps the tag.
+    std::uint64_t tag() const { return tag_; }
+    void setTag(std::uint64_t tag);
 
     /// Applies `buffer.replace(pos, len, bytes)` and records it. A typed edit right after the
     /// last typed one joins its step until a blank or line break ended that step.
@@ -58,6 +67,7 @@ private:
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     bool open_ = false;
+    std::uint64_t tag_ = 0;
 };
 
 } // namespace kelvane
