@@ -196,6 +196,7 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
     bool ok = false;
     int error = 0;
     std::string kept;
+    bool noBackup = false;
     // Ended by SIGTERM (a session that goes), SIGINT or SIGHUP while it saves, the window still
     // leaves no temporary behind and no file half written.
     handleTemporariesOnSignals();
@@ -211,13 +212,17 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
         }
         ok = ok && saver.commit();
         error = saver.error();
+        noBackup = saver.backupFailed();
         kept = saver.backupPath();
     });
     if (ok) {
         outcome.ok = true;
         return outcome;
     }
-    outcome.failure = reason(error);
+    outcome.failure = noBackup ? tr("Its old content could not be copied aside first (beside "
+                                    "it or in the cache folder): %1")
+                                     .arg(reason(error))
+                               : reason(error);
     if (!kept.empty())
         outcome.failure +=
             QStringLiteral("\r\n") + tr("Its old content is kept in %1.")

@@ -55,8 +55,13 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
     handleTemporariesOnSignals();
     path_ = encoded;
     file_ = std::make_unique<FileSaver>();
-    if (!file_->open(encoded))
+    if (!file_->open(encoded)) {
+        if (file_->backupFailed())
+            fail(ExitInputOutput, u"cannot write %1 in place: its old content could not be copied "
+                                  u"aside first (beside it or in the cache folder): %2"_s.arg(
+                                      name_, systemReason(file_->error())));
         fail(ExitInputOutput, u"cannot create %1: %2"_s.arg(name_, systemReason(file_->error())));
+    }
 }
 
 // An uncommitted save removes its temporary file or puts the old content back.

@@ -60,6 +60,9 @@ public:
     Method method() const { return method_; }
     /// The errno of the step that failed, 0 while none did.
     int error() const { return error_; }
+    /// True after open() failed because the old content could not be copied aside, beside the
+    /// file or in the cache folder, for a save in place; error() says why the last try failed.
+    bool backupFailed() const { return backupFailed_; }
     /// Non-empty after a failure whose old content could not be written back: where it is.
     const std::string& backupPath() const { return keptBackup_; }
     /// Bytes written so far.
@@ -93,6 +96,7 @@ private:
     int oldError_ = 0;
     std::string tempName_;
     int tempSlot_ = -1;
+    bool backupFailed_ = false;
     int backupDirFd_ = -1;
     int backupFd_ = -1;
     std::string backupName_;

@@ -94,6 +94,7 @@ bool FileSaver::prepareInPlace()
     // back from the handler, through a descriptor of its own.
     restoreFd_ = ::openat(dirFd_, base_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (!makeBackup()) {
+        backupFailed_ = true;
         closeKeepingErrno(fd_);
         closeKeepingErrno(restoreFd_);
         return false;

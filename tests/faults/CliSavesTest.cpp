@@ -145,6 +145,43 @@ TEST_F(CliSaves, InputOverwrittenInPlaceIsRefused)
         EXPECT_FALSE(isTemporary(entry.path().filename())) << entry.path();
 }
 
+// Regression: a file that must be written in place, where neither its folder nor the cache
+// folder takes the copy of its old content, was reported as "Permission denied" although the
+// user may write the file itself.
+TEST_F(CliSaves, BackupThatCannotBeMadeIsNamedAsTheReason)
+{
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
+    // Another user with a cache folder it cannot make either.
+    const fs::path folder = dir / "shared";
+    const auto asNobody = [&](std::vector<std::string> arguments, const std::string& input) {
+        ProcessCall call;
+        call.program = "/usr/bin/setpriv";
+        call.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", cliPath()};
+        call.arguments.insert(call.arguments.end(), arguments.begin(), arguments.end());
+        call.input = input;
+        call.environment = {{"XDG_CACHE_HOME", (folder / "cache").string()}};
+        return runProcess(call);
+    };
+    if (asNobody({"--version"}, {}).exitCode != 0)
+        GTEST_SKIP() << "another user cannot run this build's kelvane-cli";
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0); // root's: nobody can write no backup here
+    const fs::path file = folder / "letter.txt";
+    writeAll(file, "old text");
+    ASSERT_EQ(::chown(file.c_str(), nobody, nogroup), 0);
+
+    const ProcessResult r =
+        asNobody({"scramble", "--rule", "switch", "--force", "-o", file}, "new text");
+
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("its old content could not be copied aside"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+    EXPECT_EQ(readAll(file), "old text");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 class CliSignals : public CliFixture, public ::testing::WithParamInterface<int> {};
 
 // Where the file system has no unnamed temporary files, the output's temporary has a name: it
