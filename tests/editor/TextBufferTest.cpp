@@ -2,6 +2,7 @@
 // and the row arithmetic as a scan of the whole text would give them.
 
 #include "TextBuffer.h"
+#include "EditHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,34 @@ TEST(TextBuffer, CaretAtEndOfFullRowStaysOnThatRow)
     EXPECT_EQ(buffer.rowOf(18, 8), 1u); // the ninth cell wrapped
     EXPECT_EQ(buffer.rowOf(18, 8, true), 0u);
     EXPECT_EQ(buffer.rowOf(19, 8), 1u);
+}
+
+// A content's tag comes back with the content: the window tells by it whether the document is
+// text decrypted from its file. Typing joined to a step is a new content as well.
+TEST(EditHistory, TagFollowsTheContentThroughUndoAndRedo)
+{
+    TextBuffer buffer;
+    EditHistory history;
+    history.assign(buffer, "cipher");
+    history.setTag(1);
+    history.assign(buffer, "plain");
+    EXPECT_EQ(history.tag(), 0u);
+    history.setTag(2);
+    history.replace(buffer, buffer.size(), 0, "a", true);
+    history.setTag(3);
+    history.replace(buffer, buffer.size(), 0, "b", true); // joins the step of "a"
+    EXPECT_EQ(history.tag(), 0u);
+    history.setTag(4);
+
+    std::vector<std::uint64_t> tags;
+    for (bool undo : {true, true, false, false}) {
+        undo ? history.undo(buffer) : history.redo(buffer);
+        tags.push_back(history.tag());
+    }
+    EXPECT_EQ(tags, (std::vector<std::uint64_t>{2, 1, 2, 4}));
+    EXPECT_EQ(buffer.text(0, buffer.size()), "plainab");
+    history.clear();
+    EXPECT_EQ(history.tag(), 4u);
 }
 
 } // namespace
