@@ -7,6 +7,7 @@
 #include "lblEncDec.h"
 #include "PathKind.h"
 #include "Temporaries.h"
+#include "TextBuffer.h"
 #include "Toolkit.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -53,8 +55,13 @@ public:
         std::mutex mutex;
         std::condition_variable finished;
         bool over = false;
+        std::exception_ptr failure; // running out of memory on the worker ends the command
         std::thread worker([&] {
-            work(done, total);
+            try {
+                work(done, total);
+            } catch (...) {
+                failure = std::current_exception();
+            }
             const std::lock_guard<std::mutex> lock(mutex);
             over = true;
             finished.notify_one();
@@ -70,6 +77,8 @@ public:
         }
         lock.unlock();
         worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
 private:
@@ -142,6 +151,19 @@ QString DocumentFile::inexactName(const QString& path)
 DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString& path,
                                          std::string& content)
 {
+    return read(surface, path, content, nullptr);
+}
+
+DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString& path,
+                                         TextBuffer& document)
+{
+    std::string content;
+    return read(surface, path, content, &document);
+}
+
+DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString& path,
+                                         std::string& content, TextBuffer* document)
+{
     const std::string encoded = QFile::encodeName(path).toStdString();
     ReadResult r;
     Responsive(surface, tr("Opening........")).run([&](auto& done, auto& total) {
@@ -149,6 +171,10 @@ DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString
             done = d;
             total = t;
         });
+        // Indexing a large text takes a good part of the reading's time: it is done here too,
+        // so that the editor takes the document without keeping the window from its events.
+        if (document && r.status == ReadResult::Status::Done)
+            document->assign(std::move(content));
     });
     Outcome outcome;
     switch (r.status) {

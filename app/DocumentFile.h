@@ -15,6 +15,7 @@
 namespace kelvane {
 
 class DocumentSurface;
+class TextBuffer;
 
 class DocumentFile {
     Q_DECLARE_TR_FUNCTIONS(DocumentFile)
@@ -27,6 +28,9 @@ public:
 
     /// Reads the file at `path` into `content`.
     static Outcome read(DocumentSurface& surface, const QString& path, std::string& content);
+    /// Reads the file at `path` into `document` and indexes it there, both off the window's
+    /// thread; `document` is unchanged when !ok.
+    static Outcome read(DocumentSurface& surface, const QString& path, TextBuffer& document);
     /// Writes `text` as the whole content of the file at `path`.
     static Outcome save(DocumentSurface& surface, const QString& path, std::string_view text);
 
@@ -37,6 +41,11 @@ public:
 
     /// The system's wording of `error`.
     static QString reason(int error);
+
+private:
+    /// Reads into `content`, then into `document` when it is given, on the worker.
+    static Outcome read(DocumentSurface& surface, const QString& path, std::string& content,
+                        TextBuffer* document);
 };
 
 } // namespace kelvane

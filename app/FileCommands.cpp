@@ -3,6 +3,7 @@
 #include "DocumentFile.h"
 #include "Form1.h"
 #include "SessionState.h"
+#include "TextBuffer.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
 
@@ -112,11 +113,11 @@ bool FileCommands::openPath(const QString& path)
     }
     // Taken before reading, so that a change made while the file is read counts as a change.
     const std::optional<FileIdentity> identity = FileIdentity::of(path);
-    std::string content;
-    if (!readFile(path, content))
+    TextBuffer document;
+    if (!readFile(path, document))
         return false;
     onDisk_ = identity;
-    form_.Text1->setText(std::move(content));
+    form_.Text1->setBuffer(std::move(document));
     form_.Text1->clearUndoHistory();
     form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"));
     form_.noteFileUsed(path);
@@ -178,7 +179,7 @@ void FileCommands::exit_Click()
     form_.close();
 }
 
-bool FileCommands::readFile(const QString& path, std::string& content) const
+bool FileCommands::readFile(const QString& path, TextBuffer& document) const
 {
     const auto failed = [&](const QString& reason) {
         say(tr("The file %1 could not be read:\r\n%2").arg(path, reason));
@@ -186,7 +187,7 @@ bool FileCommands::readFile(const QString& path, std::string& content) const
     };
     if (const QString refusal = DocumentFile::inexactName(path); !refusal.isEmpty())
         return failed(refusal);
-    const DocumentFile::Outcome outcome = DocumentFile::read(form_, path, content);
+    const DocumentFile::Outcome outcome = DocumentFile::read(form_, path, document);
     if (!outcome.ok)
         return failed(outcome.failure);
     form_.statusBar()->showMessage(outcome.notice);

@@ -17,6 +17,7 @@
 namespace kelvane {
 
 class Form1;
+class TextBuffer;
 
 class FileCommands : public QObject {
     Q_OBJECT
@@ -52,7 +53,7 @@ private:
     void keepFolderOf(const QString& path);
     bool isInvalidName(const QString& path) const;
     void say(const QString& text) const;
-    bool readFile(const QString& path, std::string& content) const;
+    bool readFile(const QString& path, TextBuffer& document) const;
     bool writeFile(const QString& path) const;
     /// Before the document is written over its own file: asks when another program changed the
     /// file since it was read or written, and when it still holds the text a decryption

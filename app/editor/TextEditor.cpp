@@ -206,12 +206,22 @@ std::size_t TextEditor::size() const
 
 void TextEditor::setText(std::string text)
 {
+    replaceDocument([&] { d->history.assign(d->buffer, std::move(text)); });
+}
+
+void TextEditor::setBuffer(TextBuffer&& document)
+{
+    replaceDocument([&] { d->history.assign(d->buffer, std::move(document)); });
+}
+
+void TextEditor::replaceDocument(const std::function<void()>& assign)
+{
     const bool couldUndo = isUndoAvailable();
     const bool couldRedo = isRedoAvailable();
     const bool hadSelection = hasSelection();
     const std::string removedText =
         QAccessible::isActive() ? d->buffer.text(0, Private::announcedBytes) : std::string();
-    d->history.assign(d->buffer, std::move(text));
+    assign();
     // What other programs could paste from the old content goes with it: after Encrypt the
     // plain text must not stay on offer.
     d->dropPrimarySelection();

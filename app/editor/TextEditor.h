@@ -19,6 +19,8 @@ class QMimeData;
 
 namespace kelvane {
 
+class TextBuffer;
+
 class TextEditor : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -33,6 +35,9 @@ public:
 
     /// Replaces the whole content as one undoable step and emits changed().
     void setText(std::string text);
+    /// The same with a text read and indexed elsewhere (a large file on a worker thread), which
+    /// takes the buffer's place in constant time and is left empty.
+    void setBuffer(TextBuffer&& document);
     /// Forgets every undo and redo step (New and Open).
     void clearUndoHistory();
     bool isUndoAvailable() const;
@@ -145,6 +150,8 @@ private:
     /// Puts `text` in place of the selection as Paste does: line breaks of any kind as CR LF,
     /// characters outside the code page as '?', with a note.
     void insertPasted(const QString& text);
+    /// What setText and setBuffer share around `assign`, which makes the history step.
+    void replaceDocument(const std::function<void()>& assign);
 
     struct Private;
     std::unique_ptr<Private> d;

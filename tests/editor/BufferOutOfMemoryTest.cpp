@@ -170,6 +170,8 @@ const Case cases[] = {
      [](TextBuffer& b, EditHistory& h) { h.replace(b, 0, b.size(), "new\ttext\r\n", true); }},
     {"SetTheText", typeAbc,
      [](TextBuffer& b, EditHistory& h) { h.assign(b, "whole\r\n\tnew text"); }},
+    {"SetAnIndexedText", pasteAndSetText,
+     [](TextBuffer& b, EditHistory& h) { h.assign(b, TextBuffer("whole\r\n\tnew text")); }},
     {"UndoAPartStep", pasteAndSetText, [](TextBuffer& b, EditHistory& h) { h.undo(b); }},
     {"UndoTheWholeText",
      [](TextBuffer& b, EditHistory& h) {

@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kelvane {
@@ -123,6 +124,30 @@ INSTANTIATE_TEST_SUITE_P(BlockBytes, TextBufferBlocks,
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              return "Of" + std::to_string(info.param);
                          });
+
+TEST_P(TextBufferBlocks, ExchangeTakesAnIndexBuiltElsewhere)
+{
+    // The buffer that is handed over was indexed with blocks of another size; the edits after
+    // it cut blocks of this buffer's size among them.
+    TextBuffer buffer;
+    buffer.setBlockBytes(GetParam());
+    buffer.assign("old\ttext\r\n");
+    buffer.insert(3, "er");
+    std::string model = "a\tb\r\n\tc\rd\ne\r\n" + std::string(3000, 'x') + "\t\r\n";
+    TextBuffer next(model);
+    EXPECT_EQ(buffer.exchange(next), "older\ttext\r\n");
+    EXPECT_EQ(next.size(), 0u);
+    EXPECT_EQ(next.lineCount(), 1u);
+    expectMatchesModel(buffer, model);
+    for (const auto& [pos, erase, insert] :
+         {std::tuple<std::size_t, std::size_t, std::string>{1, 0, "\t\r"},
+          {20, 1500, "\r\n\t"},
+          {0, 4, ""}}) {
+        model.replace(pos, erase, insert);
+        buffer.replace(pos, erase, insert);
+        expectMatchesModel(buffer, model);
+    }
+}
 
 TEST_P(TextBufferBlocks, SeededRandomEditsMatchPlainString)
 {

@@ -3,6 +3,7 @@
 
 #include "TextEditor.h"
 #include "EveryCode.h"
+#include "TextBuffer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void mouseSelectsWordAndLine();
     void undoMergesTypingIntoWords();
     void undoRedoWholeText();
+    void readyBufferActsAsSetText_data();
+    void readyBufferActsAsSetText();
     void randomEditingUndoesBackToStart();
     void changedForEveryChange_data();
     void changedForEveryChange();
@@ -370,6 +373,59 @@ void TextEditorTest::undoRedoWholeText()
     QCOMPARE(undoable.last().at(0).toBool(), false);
     editor->undo(); // nothing left to undo
     QCOMPARE(editor->size(), std::size_t(3'000'000));
+}
+
+void TextEditorTest::readyBufferActsAsSetText_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::newRow("breaks and tabs") << std::string("\tone\r\ntwo\tthree\r\n\r\nlast\t");
+    QTest::newRow("lone CR and LF") << std::string("a\rb\nc\r\r\n\nd\r");
+    QTest::newRow("every code") << allCodes();
+    QTest::newRow("many blocks") << std::string(5000, '\t') + "\r\n" + std::string(9000, 'x');
+    QTest::newRow("empty") << std::string();
+}
+
+void TextEditorTest::readyBufferActsAsSetText()
+{
+    // A document indexed elsewhere and handed over in one piece, against the same text set as
+    // bytes: the same lines and cells, one step to undo back to the document before, the same
+    // notifications, the caret at the start and the selection gone.
+    QFETCH(std::string, text);
+    const std::string before = "before\tthe\r\nopen";
+    TextEditor model;
+    model.setText(before);
+    editor->setText(before);
+    editor->clearUndoHistory();
+    editor->setCursorPosition(2);
+    editor->setCursorPosition(10, true);
+    model.setText(text);
+    QSignalSpy changed(editor, &TextEditor::changed);
+    QSignalSpy selection(editor, &TextEditor::selectionChanged);
+    QSignalSpy caret(editor, &TextEditor::cursorPositionChanged);
+    kelvane::TextBuffer document(text);
+    editor->setBuffer(std::move(document));
+    QCOMPARE(document.size(), std::size_t(0));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(selection.count(), 1);
+    QCOMPARE(caret.count(), 1);
+    QVERIFY(!editor->hasSelection());
+    QCOMPARE(editor->cursorPosition(), std::size_t(0));
+    QCOMPARE(editor->text(), text);
+    QCOMPARE(editor->lineCount(), model.lineCount());
+    for (std::size_t line = 0; line <= model.lineCount(); ++line)
+        QCOMPARE(editor->positionOfLine(line), model.positionOfLine(line));
+    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+        QCOMPARE(editor->lineOfPosition(pos), model.lineOfPosition(pos));
+        QCOMPARE(editor->columnOfPosition(pos), model.columnOfPosition(pos));
+    }
+    QVERIFY(editor->isUndoAvailable());
+    editor->undo();
+    QCOMPARE(editor->text(), before);
+    QCOMPARE(editor->lineCount(), std::size_t(2));
+    QVERIFY(!editor->isUndoAvailable());
+    editor->redo();
+    QCOMPARE(editor->text(), text);
+    QCOMPARE(changed.count(), 3);
 }
 
 void TextEditorTest::randomEditingUndoesBackToStart()

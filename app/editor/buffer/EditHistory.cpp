@@ -82,6 +82,17 @@ void EditHistory::assign(TextBuffer& buffer, std::string text)
     tag_ = 0;
 }
 
+void EditHistory::assign(TextBuffer& buffer, TextBuffer&& next)
+{
+    reserveMore(undo_, 1);
+    Step step;
+    step.present = next.size();
+    step.absent = buffer.exchange(next);
+    undo_.push_back(std::move(step));
+    redo_.clear();
+    open_ = false;
+}
+
 std::pair<std::size_t, std::size_t> EditHistory::swap(TextBuffer& buffer, Step& step)
 {
     const std::size_t restoredSize = step.absent.size();

@@ -46,6 +46,8 @@ public:
 
     /// Replaces the whole content by `text` as one step; the old content moves into the step.
     void assign(TextBuffer& buffer, std::string text);
+    /// The same with a text indexed already: `next` takes the buffer's place, left empty.
+    void assign(TextBuffer& buffer, TextBuffer&& next);
 
     /// Undoes (redoes) the last step; returns the range of bytes it put back as [pos, end).
     /// Every change here either happens whole or, when memory runs out, throws std::bad_alloc

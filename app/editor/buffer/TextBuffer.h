@@ -52,6 +52,11 @@ public:
     /// Makes `text` the content and returns the content before. When memory runs out it throws
     /// std::bad_alloc with the buffer and `text` as they were.
     std::string exchange(std::string& text);
+    /// Makes `next`'s content and index this buffer's, leaving `next` empty, and returns the
+    /// content before: a text read and indexed elsewhere (on another thread) takes its place in
+    /// constant time. Blocks cut from then on keep this buffer's size. When memory runs out it
+    /// throws std::bad_alloc with both buffers as they were.
+    std::string exchange(TextBuffer& next);
     const PieceTable& bytes() const { return bytes_; }
 
     void assign(std::string text);

@@ -6,6 +6,7 @@
 #include "TextScan.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kelvane {
 
@@ -123,6 +124,16 @@ std::string TextBuffer::exchange(std::string& text)
     }
     std::string old = bytes_.take();
     *this = std::move(next);
+    return old;
+}
+
+std::string TextBuffer::exchange(TextBuffer& next)
+{
+    next.bytes_.reserveEdit();
+    bytes_.view();
+    std::string old = take();
+    std::swap(*this, next);
+    std::swap(blockBytes_, next.blockBytes_);
     return old;
 }
 
