@@ -55,7 +55,7 @@ public:
         std::mutex mutex;
         std::condition_variable finished;
         bool over = false;
-        std::exception_ptr failure; // running out of memory on the worker ends the command
+        std::exception_ptr failure; // thrown again here (memory running out while indexing)
         std::thread worker([&] {
             try {
                 work(done, total);
