@@ -396,6 +396,7 @@ void TextEditorTest::readyBufferActsAsSetText()
     model.setText(before);
     editor->setText(before);
     editor->clearUndoHistory();
+    editor->setContentTag(7);
     editor->setCursorPosition(2);
     editor->setCursorPosition(10, true);
     model.setText(text);
@@ -408,6 +409,7 @@ void TextEditorTest::readyBufferActsAsSetText()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(selection.count(), 1);
     QCOMPARE(caret.count(), 1);
+    QCOMPARE(editor->contentTag(), std::uint64_t(0)); // a new content
     QVERIFY(!editor->hasSelection());
     QCOMPARE(editor->cursorPosition(), std::size_t(0));
     QCOMPARE(editor->text(), text);
@@ -421,6 +423,7 @@ void TextEditorTest::readyBufferActsAsSetText()
     QVERIFY(editor->isUndoAvailable());
     editor->undo();
     QCOMPARE(editor->text(), before);
+    QCOMPARE(editor->contentTag(), std::uint64_t(7));
     QCOMPARE(editor->lineCount(), std::size_t(2));
     QVERIFY(!editor->isUndoAvailable());
     editor->redo();

@@ -87,10 +87,12 @@ void EditHistory::assign(TextBuffer& buffer, TextBuffer&& next)
     reserveMore(undo_, 1);
     Step step;
     step.present = next.size();
+    step.tagBefore = tag_;
     step.absent = buffer.exchange(next);
     undo_.push_back(std::move(step));
     redo_.clear();
     open_ = false;
+    tag_ = 0;
 }
 
 std::pair<std::size_t, std::size_t> EditHistory::swap(TextBuffer& buffer, Step& step)
