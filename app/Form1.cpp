@@ -89,6 +89,16 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 
     const SessionSetting remember = readSessionSetting();
     session_ = std::make_unique<SessionState>(remember.remember);
+    // Shown once the command that wrote has ended, so that its own notes come first.
+    session_->setFailureNotice([this](const QString& why) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, why] {
+                const QString shown = statusBar()->currentMessage();
+                statusBar()->showMessage(shown.isEmpty() ? why : shown + QLatin1Char(' ') + why);
+            },
+            Qt::QueuedConnection);
+    });
     files_ = new FileCommands(*this);
     edit_ = new EditCommands(*this, *Text1);
     createMenus();

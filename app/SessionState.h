@@ -4,10 +4,14 @@
 // last opened or saved. They are kept in $XDG_STATE_HOME/Kelvane/Session.conf (by default
 // ~/.local/state/Kelvane/Session.conf). Without the setting nothing is read or written, and a
 // file kept by an earlier run is removed, so that no trace of the files opened stays behind.
+// A file that cannot be written loses nothing else: the first failure is told, once, to
+// whoever asked through setFailureNotice.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace kelvane {
 
@@ -20,6 +24,9 @@ public:
 
     static QString filePath();
     bool remembers() const { return remember_; }
+    /// Called with why, the first time the file cannot be written (with the system's reason);
+    /// never again after that.
+    void setFailureNotice(std::function<void(const QString&)> notice);
 
     /// As QWidget::saveGeometry gives it; empty when none was kept.
     QByteArray windowGeometry() const { return geometry_; }
@@ -35,9 +42,13 @@ public:
 private:
     /// Writes the state at once, so that a crash keeps what came before it. Does nothing
     /// without the setting.
-    void save() const;
+    void save();
+    /// Empty when written, otherwise why not.
+    QString write() const;
 
     bool remember_;
+    bool failureTold_ = false;
+    std::function<void(const QString&)> notice_;
     QByteArray geometry_;
     QString lastFolder_;
     QStringList recent_;

@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -56,6 +60,8 @@ private Q_SLOTS:
     void nothingKeptUnlessAsked();
     void keptBetweenRuns();
     void placeOffEveryScreenComesBack();
+    void silentSessionFailure_data();
+    void silentSessionFailure();
 };
 
 void SessionStateTest::nothingKeptUnlessAsked_data()
@@ -166,6 +172,64 @@ void SessionStateTest::placeOffEveryScreenComesBack()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(screen.contains(form.frameGeometry().center()),
              qPrintable(QStringLiteral("%1,%2").arg(form.x()).arg(form.y())));
+}
+
+void SessionStateTest::silentSessionFailure_data()
+{
+    QTest::addColumn<QString>("state");   // XDG_STATE_HOME under the test's home
+    QTest::addColumn<QString>("blocker"); // what stands in the way under the home
+    QTest::addColumn<bool>("folder");     // whether the blocker is a folder, else a plain file
+    QTest::addColumn<int>("error");
+    QTest::newRow("the state folder's parent is a file") << "blocked/state"
+                                                         << "blocked" << false << ENOTDIR;
+    QTest::newRow("the program's folder is a file") << "state"
+                                                    << "state/Kelvane" << false << ENOTDIR;
+    QTest::newRow("the session file is a folder") << "state"
+                                                  << "state/Kelvane/Session.conf" << true << EISDIR;
+}
+
+void SessionStateTest::silentSessionFailure()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, blocker);
+    QFETCH(bool, folder);
+    QFETCH(int, error);
+    const TestHome home(remembering);
+    const QString blocked = home.path() + u'/' + blocker;
+    if (folder) {
+        QVERIFY(QDir().mkpath(blocked));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(blocked).path()));
+        writeBytes(blocked, "");
+    }
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.path() + u'/' + state));
+    const QString a = home.path() + QStringLiteral("/a.txt");
+    const QString b = home.path() + QStringLiteral("/b.txt");
+    writeBytes(a, "a");
+    writeBytes(b, "b");
+
+    ScriptedToolkit toolkit;
+    Form1 form;
+    form.show();
+    toolkit.chooseFile(a);
+    form.openFile->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(form.docPath, a);
+    QCOMPARE(form.Text1->text(), std::string("a"));
+    QCOMPARE(form.statusBar()->currentMessage(),
+             QStringLiteral("The session file %1 cannot be written: %2; the window's place and "
+                            "recent files are not kept.")
+                 .arg(SessionState::filePath(), QString::fromLocal8Bit(std::strerror(error))));
+
+    // Said once a run: the next write that fails is not told again.
+    form.statusBar()->clearMessage();
+    toolkit.chooseFile(b);
+    form.openFile->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(form.docPath, b);
+    QCOMPARE(form.statusBar()->currentMessage(), QString());
+    QCOMPARE(QFileInfo(blocked).isDir(), folder);
+    QVERIFY(form.close());
 }
 
 QTEST_MAIN(SessionStateTest)
