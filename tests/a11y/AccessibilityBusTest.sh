@@ -7,11 +7,7 @@
 set -euo pipefail
 program=${1:?usage: AccessibilityBusTest.sh KELVANE_PROGRAM}
 here=$(cd "$(dirname "$0")" && pwd)
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
-command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+source "$here/../support/OwnDisplay.bash"
 command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
 # Debian's own interpreter, which sees Debian's python3-pyatspi, even where another python3
 # comes first on the path.
@@ -19,30 +15,10 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start"
-display=$(tr -d '[:space:]' <"$work/display")
+start_own_display 1280x1024x24
 
 # The document: two lines, a letter of the code page, a lone LF kept as it is.
 printf 'first line\r\nsecond caf\xe9 line\n' >"$work/doc.txt"
-export DISPLAY=":$display" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
-# Under AddressSanitizer, strict string checks stop the X11 keyboard library at start-up (it
-# reads a keymap name past its end with strndup): that check is left off for this run only.
-[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work"
 dbus-run-session -- "$python" "$here/AccessibilityBusCheck.py" "$program" "$work/doc.txt"
