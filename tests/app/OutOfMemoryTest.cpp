@@ -3,6 +3,7 @@
 // memory the document has nearly filled.
 
 #include "EditCommands.h"
+#include "FailingAllocation.h"
 #include "FindBar.h"
 #include "Form1.h"
 #include "ScriptedToolkit.h"
@@ -16,39 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
-#include <new>
-
-namespace {
-
-// Allocations of this size or more fail while it is not zero.
-std::size_t failFrom = 0;
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (failFrom != 0 && size >= failFrom)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-// The pair of the operator new above, which takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -125,7 +95,7 @@ void OutOfMemoryTest::commandSaysSoAndKeepsTheDocument()
     const QString clipboardBefore = clipboard->text();
 
     toolkit.answer(Toolkit::Button::Ok);
-    failFrom = megabyte;
+    failAllocationsFrom = megabyte;
     if (command == QStringLiteral("paste"))
         edit.editPaste->trigger();
     else if (command == QStringLiteral("copy"))
@@ -141,7 +111,7 @@ void OutOfMemoryTest::commandSaysSoAndKeepsTheDocument()
     else
         edit.editRedo->trigger();
     QCoreApplication::processEvents(); // the editor reports its own input once the event is over
-    failFrom = 0;
+    failAllocationsFrom = 0;
 
     QCOMPARE(toolkit.messageTexts(),
              QStringList{QStringLiteral("There is not enough memory for this.")});
@@ -174,9 +144,9 @@ void OutOfMemoryTest::primarySelectionOfAHugeSelectAllIsNotOffered()
     form.Text1->setText(std::string(2 * megabyte, 'x'));
     form.editCommands().editSelectAll->trigger();
     const std::unique_ptr<QMimeData> selection(form.Text1->primarySelectionData());
-    failFrom = megabyte;
+    failAllocationsFrom = megabyte;
     const QByteArray offered = selection->data(QStringLiteral("text/plain"));
-    failFrom = 0;
+    failAllocationsFrom = 0;
     QCOMPARE(offered, QByteArray());
     QCOMPARE(selection->data(QStringLiteral("text/plain")).size(), qsizetype(2 * megabyte));
     QCOMPARE(form.Text1->size(), 2 * megabyte);
@@ -215,12 +185,12 @@ void OutOfMemoryTest::saveSaysSoAndKeepsTheFile()
     if (closing)
         toolkit.answer(Toolkit::Button::Yes);
     toolkit.answer(Toolkit::Button::Ok);
-    failFrom = megabyte;
+    failAllocationsFrom = megabyte;
     if (closing)
         form.close();
     else
         form.saveFile->trigger();
-    failFrom = 0;
+    failAllocationsFrom = 0;
 
     QStringList messages;
     if (closing)

@@ -3,44 +3,15 @@
 // after each failure the bytes, the line and tab index and the undo steps are checked.
 
 #include "EditHistory.h"
+#include "FailingAllocation.h"
 #include "TextBuffer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstddef>
 #include <functional>
 #include <new>
 #include <string>
-
-namespace {
-
-// The number of allocations still allowed; negative: no limit.
-long allocationsLeft = -1;
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (allocationsLeft >= 0 && allocationsLeft-- == 0)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-// The pair of the operator new above, which takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace kelvane {
 namespace {
@@ -115,13 +86,13 @@ TEST_P(BufferOutOfMemory, LeavesBufferAndHistoryAsTheyWere)
             const std::vector<std::string> walk = walkHistory(twin, twinHistory);
 
             bool threw = false;
-            allocationsLeft = failAt;
+            test::allocationsLeft = failAt;
             try {
                 c.operation(buffer, history);
             } catch (const std::bad_alloc&) {
                 threw = true;
             }
-            allocationsLeft = -1;
+            test::allocationsLeft = -1;
             if (!threw)
                 break; // every allocation of the operation has been failed once
             expectConsistent(buffer, text, failAt);
