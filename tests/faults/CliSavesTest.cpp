@@ -182,32 +182,62 @@ TEST_F(CliSaves, BackupThatCannotBeMadeIsNamedAsTheReason)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
-class CliSignals : public CliFixture, public ::testing::WithParamInterface<int> {};
+class CliSignals : public CliFixture, public ::testing::WithParamInterface<int> {
+protected:
+    // Starts kelvane-cli's encrypt with `args` after its password options, behind the program
+    // `wrapper` unless it is null, with its standard input on a pipe whose write end is `input`.
+    void startEncrypt(const char* wrapper, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv;
+        if (wrapper)
+            argv.push_back(wrapper);
+        argv.insert(argv.end(),
+                    {cliPath(), "encrypt", "--key-size", "64", "--password-file", passwordFile});
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv)
+            pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(ends[0], 0);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::execv(pointers[0], pointers.data());
+            ::_exit(127);
+        }
+        ::close(ends[0]);
+        input = ends[1];
+    }
+
+    // Ends the run with the test's signal, which must be what ended it.
+    void endRun()
+    {
+        const int signal = GetParam();
+        ::kill(pid, signal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(input);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    }
+
+    pid_t pid = -1;
+    int input = -1;
+};
 
 // Where the file system has no unnamed temporary files, the output's temporary has a name: it
 // is mode 0600 and removed when the run is ended by SIGINT, SIGTERM or SIGHUP.
 TEST_P(CliSignals, NamedTemporaryIsRemovedWhenTheRunIsEnded)
 {
-    const int signal = GetParam();
     const fs::path out = dir / "out.kel";
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(input[0], 0);
-        ::close(input[0]);
-        ::close(input[1]);
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        ::setenv("TMPDIR", tmp.c_str(), 1);
-        const std::string pw = passwordFile.string();
-        const std::string o = out.string();
-        ::execl(KELVANE_NO_UNNAMED, KELVANE_NO_UNNAMED, cliPath(), "encrypt", "--key-size", "64",
-                "--password-file", pw.c_str(), "-o", o.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(input[0]);
+    startEncrypt(KELVANE_NO_UNNAMED, {"-o", out});
+    ASSERT_GT(pid, 0);
     const std::string text = lettersOf(1 << 16);
-    ASSERT_EQ(::write(input[1], text.data(), text.size()), ssize_t(text.size()));
+    ASSERT_EQ(::write(input, text.data(), text.size()), ssize_t(text.size()));
 
     // The run waits for more input with its output open: find its temporary.
     fs::path temporary;
@@ -223,11 +253,7 @@ TEST_P(CliSignals, NamedTemporaryIsRemovedWhenTheRunIsEnded)
     ASSERT_EQ(::stat(temporary.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(input[1]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    endRun();
     EXPECT_FALSE(fs::exists(temporary)) << temporary;
     EXPECT_FALSE(fs::exists(out));
 }
@@ -236,30 +262,15 @@ TEST_P(CliSignals, NamedTemporaryIsRemovedWhenTheRunIsEnded)
 // middle, the file gets its old content back and the backup goes.
 TEST_P(CliSignals, FileWrittenInPlaceGetsItsOldContentBack)
 {
-    const int signal = GetParam();
     const fs::path out = dir / "out.kel";
     const std::string old(1 << 20, 'o');
     writeAll(out, old);
     ASSERT_EQ(::link(out.c_str(), (dir / "link.kel").c_str()), 0);
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(input[0], 0);
-        ::close(input[0]);
-        ::close(input[1]);
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        ::setenv("TMPDIR", tmp.c_str(), 1);
-        const std::string pw = passwordFile.string();
-        const std::string o = out.string();
-        ::execl(cliPath(), cliPath(), "encrypt", "--key-size", "64", "--password-file", pw.c_str(),
-                "--force", "-o", o.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(input[0]);
+    startEncrypt(nullptr, {"--force", "-o", out});
+    ASSERT_GT(pid, 0);
     // 2 MB of text make 16 MB of digits: more than one piece reaches the file.
     const std::string text = lettersOf(2 << 20);
-    ASSERT_EQ(::write(input[1], text.data(), text.size()), ssize_t(text.size()));
+    ASSERT_EQ(::write(input, text.data(), text.size()), ssize_t(text.size()));
     bool overwritten = false;
     for (int tries = 0; !overwritten && tries < 6000; ++tries) {
         overwritten = readAll(out).substr(0, 16) != old.substr(0, 16);
@@ -268,11 +279,7 @@ TEST_P(CliSignals, FileWrittenInPlaceGetsItsOldContentBack)
     }
     ASSERT_TRUE(overwritten) << "the run never began to write over the file";
 
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(input[1]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    endRun();
     EXPECT_TRUE(readAll(out) == old) << "the file was left half written";
     EXPECT_TRUE(readAll(dir / "link.kel") == old);
     for (const auto& entry : fs::directory_iterator(dir.path()))
