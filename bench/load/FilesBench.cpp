@@ -11,8 +11,8 @@
 #include "FileCommands.h"
 #include "Form1.h"
 #include "lblEncDec.h"
+#include "LoadSupport.h"
 #include "TextEditor.h"
-#include "Toolkit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +20,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -30,14 +29,9 @@ using namespace kelvane;
 
 namespace {
 
-// Answers the file dialogs from a list, every message with its default (and counts it), and
-// keeps the longest time between two turns of the events.
-class BenchToolkit final : public Toolkit {
+// The load toolkit that also keeps the longest time between two turns of the events.
+class BenchToolkit final : public LoadToolkit {
 public:
-    BenchToolkit() { Toolkit::install(this); }
-    ~BenchToolkit() override { Toolkit::install(nullptr); }
-    std::deque<QString> files;
-    int messages = 0;
     qint64 longestGapMs = 0;
     QElapsedTimer sinceEvents;
 
@@ -63,15 +57,6 @@ public:
         return longestGapMs;
     }
 
-    Button message(QWidget*, const MessageRequest& request) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        return request.defaultButton;
-    }
-    std::optional<QString> openFileName(QWidget*, const FileRequest&) override { return next(); }
-    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override { return next(); }
-    bool openInViewer(const QString&) override { return false; }
     void processEvents() override
     {
         longestGapMs = std::max(longestGapMs, sinceEvents.elapsed());
@@ -79,16 +64,6 @@ public:
             firstEventsMs = sinceStart.elapsed();
         QCoreApplication::processEvents();
         sinceEvents.restart();
-    }
-
-private:
-    std::optional<QString> next()
-    {
-        if (files.empty())
-            return std::nullopt;
-        QString f = files.front();
-        files.pop_front();
-        return f;
     }
 };
 
@@ -114,20 +89,6 @@ double residentMb()
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stod(line.substr(6)) / 1024.0;
     return 0;
-}
-
-void writeSample(const QString& path, qint64 size)
-{
-    const QByteArray line =
-        "Dear reader, the quick brown fox jumps over the lazy dog \xe9\xfc\t0123.\r\n";
-    QByteArray block;
-    while (block.size() < (8 << 20))
-        block += line;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    for (qint64 done = 0; done < size; done += block.size())
-        file.write(block.constData(), std::min<qint64>(block.size(), size - done));
 }
 
 std::string quoted(const QString& path)
@@ -156,7 +117,7 @@ int main(int argc, char** argv)
     const QString copy = folder + QStringLiteral("/files-bench-cp.txt");
     const QString saved = folder + QStringLiteral("/files-bench-saved.txt");
     const QString link = folder + QStringLiteral("/files-bench-link.txt");
-    writeSample(plain, size);
+    writeSample(plain, size, 8 << 20);
     shell("sync");
 
     BenchToolkit toolkit;

@@ -10,9 +10,9 @@
 #include "FileCommands.h"
 #include "Form1.h"
 #include "KeySizes.h"
+#include "LoadSupport.h"
 #include "PasswordBox.h"
 #include "TextEditor.h"
-#include "Toolkit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,41 +22,10 @@
 #include <QRadioButton>
 
 #include <cstdio>
-#include <deque>
 
 using namespace kelvane;
 
 namespace {
-
-// Answers file dialogs from a list and every message box with its default; prints the messages.
-class LoadToolkit final : public Toolkit {
-public:
-    LoadToolkit() { Toolkit::install(this); }
-    ~LoadToolkit() override { Toolkit::install(nullptr); }
-    std::deque<QString> files;
-    int messages = 0;
-
-    Button message(QWidget*, const MessageRequest& request) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        return request.defaultButton;
-    }
-    std::optional<QString> openFileName(QWidget*, const FileRequest&) override { return next(); }
-    std::optional<QString> saveFileName(QWidget*, const FileRequest&) override { return next(); }
-    bool openInViewer(const QString&) override { return false; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-
-private:
-    std::optional<QString> next()
-    {
-        if (files.empty())
-            return std::nullopt;
-        QString f = files.front();
-        files.pop_front();
-        return f;
-    }
-};
 
 double residentMb()
 {
@@ -118,20 +87,6 @@ struct Step {
     }
 };
 
-void writeSample(const QString& path, std::size_t size)
-{
-    const QByteArray line =
-        "Dear reader, the quick brown fox jumps over the lazy dog \xe9\xfc\t0123.\r\n";
-    QByteArray block;
-    while (block.size() < (1 << 20))
-        block += line;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    for (std::size_t done = 0; done < size; done += std::size_t(block.size()))
-        file.write(block.constData(), qint64(std::min<std::size_t>(block.size(), size - done)));
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -152,7 +107,7 @@ int main(int argc, char** argv)
     const QString plainPath = folder + QStringLiteral("/window-plain.txt");
     const QString cipherPath = folder + QStringLiteral("/window-cipher.kel");
     const QString password = QStringLiteral("load password");
-    writeSample(plainPath, size);
+    writeSample(plainPath, qint64(size), 1 << 20);
 
     LoadToolkit toolkit;
     Form1 form;
