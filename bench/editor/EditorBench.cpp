@@ -46,12 +46,31 @@ void sendKey(QWidget* widget, int key, const QString& text = {},
     QApplication::sendEvent(widget, &release);
 }
 
-struct EditorRun {
+// The memory of a run: what the process grew by from before the text was made, and that over
+// the size of the text.
+struct Growth {
+    std::size_t grownBytes = 0;
+    double bytesPerByte = 0;
+
+    void since(std::size_t before, std::size_t size)
+    {
+        grownBytes = residentBytes() - before;
+        bytesPerByte = static_cast<double>(grownBytes) / static_cast<double>(size);
+    }
+};
+
+// An editor at the window's size, shown and painted once while still empty.
+void showEmpty(TextEditor& editor)
+{
+    editor.resize(800, 600);
+    editor.show();
+    editor.grab();
+}
+
+struct EditorRun : Growth {
     double firstScreenMs = 0;
     double scrollToEndMs = 0;
     double dragToMiddleMs = 0;
-    std::size_t grownBytes = 0;
-    double bytesPerByte = 0;
 };
 
 // The memory is what the process grew by from before the text was made until the editor holds
@@ -60,9 +79,7 @@ EditorRun measureEditor(const std::function<std::string()>& make)
 {
     EditorRun run;
     TextEditor editor;
-    editor.resize(800, 600);
-    editor.show();
-    editor.grab();
+    showEmpty(editor);
     const std::size_t before = residentBytes();
     std::string text = make();
     const std::size_t size = text.size();
@@ -70,8 +87,7 @@ EditorRun measureEditor(const std::function<std::string()>& make)
         editor.setText(std::move(text));
         editor.grab();
     });
-    run.grownBytes = residentBytes() - before;
-    run.bytesPerByte = static_cast<double>(run.grownBytes) / static_cast<double>(size);
+    run.since(before, size);
     editor.setFocus();
     run.scrollToEndMs = millisecondsOf([&] {
         sendKey(&editor, Qt::Key_End, {}, Qt::ControlModifier);
@@ -101,13 +117,11 @@ EditorRun median(std::vector<EditorRun> runs)
     return result;
 }
 
-struct KeystrokeRun {
+struct KeystrokeRun : Growth {
     double firstMs = 0;
     double meanMs = 0;
     double worstMs = 0;
     double withPaintMs = 0;
-    std::size_t grownBytes = 0;
-    double bytesPerByte = 0;
 };
 
 // Keystrokes typed in the middle of the text, each at a new place a screen apart.
@@ -115,9 +129,7 @@ KeystrokeRun measureKeystrokes(const std::function<std::string()>& make)
 {
     KeystrokeRun run;
     TextEditor editor;
-    editor.resize(800, 600);
-    editor.show();
-    editor.grab();
+    showEmpty(editor);
     const std::size_t before = residentBytes();
     std::string text = make();
     const std::size_t size = text.size();
@@ -144,8 +156,7 @@ KeystrokeRun measureKeystrokes(const std::function<std::string()>& make)
         }));
     std::nth_element(painted.begin(), painted.begin() + 10, painted.end());
     run.withPaintMs = painted[10];
-    run.grownBytes = residentBytes() - before;
-    run.bytesPerByte = static_cast<double>(run.grownBytes) / static_cast<double>(size);
+    run.since(before, size);
     return run;
 }
 
