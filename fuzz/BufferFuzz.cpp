@@ -3,8 +3,8 @@
 // Property: after every insert, erase, replace and assign the buffer holds the model's bytes,
 // and its index agrees with one computed from scratch: the lines (a CR LF ends a line, a lone
 // CR or LF does not), where each line starts and ends, the line and cell of every position
-// (a tab runs to the next multiple of eight), the position at a cell, the rows of each line
-// and where they start and end for a few widths, whatever the size of the index's blocks.
+// (a tab runs to the next multiple of eight) and the position at a cell, at a few strides,
+// whatever the size of the index's blocks.
 //
 // Input: a sequence of edits, each an op byte, a 16-bit position, a length byte and, for
 // insertions, that many bytes mapped onto an alphabet rich in CR, LF and tabs.
@@ -79,17 +79,11 @@ void checkAgainstModel(const TextBuffer& buffer, const std::string& model)
         };
         for (std::size_t c = 0; c <= lineCells + 1; c += 1 + lineCells / 16)
             FUZZ_CHECK(buffer.positionAtCell(l, c) == atCell(c), "position at a cell");
+        // Every w-th cell, as a view cutting the line into rows of w cells asks for them.
         for (std::size_t w : widths) {
             const std::size_t rows = std::max<std::size_t>(1, (lineCells + w - 1) / w);
-            FUZZ_CHECK(buffer.rowsOfLine(l, w) == rows, "rows of a line");
-            for (std::size_t r = 0; r < rows; r += 1 + rows / 8) {
-                const std::size_t rowStart = r == 0 ? s : atCell(r * w);
-                const std::size_t rowEnd = r + 1 < rows ? atCell((r + 1) * w) : e;
-                FUZZ_CHECK(buffer.rowStart(l, r, w) == rowStart, "row start");
-                FUZZ_CHECK(buffer.rowEnd(l, r, w) == rowEnd, "row end");
-                if (rowStart < rowEnd)
-                    FUZZ_CHECK(buffer.rowOf(rowStart, w) == r, "row of a row's first byte");
-            }
+            for (std::size_t r = 0; r < rows; r += 1 + rows / 8)
+                FUZZ_CHECK(buffer.positionAtCell(l, r * w) == atCell(r * w), "position at a cell");
         }
     }
 }

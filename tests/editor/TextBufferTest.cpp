@@ -1,5 +1,5 @@
 // The buffer on its own, against a plain string: every edit must leave the bytes, the line index
-// and the row arithmetic as a scan of the whole text would give them.
+// and the cells as a scan of the whole text would give them.
 
 #include "TextBuffer.h"
 #include "EditHistory.h"
@@ -43,15 +43,13 @@ void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
         ASSERT_EQ(buffer.lineEnd(line), end) << "line " << line;
         const std::size_t cells = modelColumn(model, starts[line], end);
         for (std::size_t width : {8, 11, 80}) {
-            const std::size_t rows = cells == 0 ? 1 : (cells + width - 1) / width;
-            ASSERT_EQ(buffer.rowsOfLine(line, width), rows)
-                << "line " << line << " width " << width;
-            for (std::size_t row = 0; row < rows; ++row) {
-                // A row starts at the first byte that starts in it.
+            // Every width-th cell of the line: the first byte that starts at or after it.
+            for (std::size_t cell = 0; cell == 0 || cell < cells; cell += width) {
                 std::size_t start = starts[line];
-                while (start < end && modelColumn(model, starts[line], start) < row * width)
+                while (start < end && modelColumn(model, starts[line], start) < cell)
                     ++start;
-                ASSERT_EQ(buffer.rowStart(line, row, width), start) << "row " << row;
+                ASSERT_EQ(buffer.positionAtCell(line, cell), start)
+                    << "line " << line << " cell " << cell;
             }
         }
         for (std::size_t pos = starts[line]; pos <= end; ++pos) {
@@ -201,25 +199,16 @@ TEST_P(TextBufferBlocks, TypingAroundATabbedLineMatchesPlainString)
     expectMatchesModel(buffer, model);
 }
 
-TEST(TextBuffer, LongLineRowsAreArithmetic)
+TEST(TextBuffer, LongLineCellsAreFoundAcrossItsBlocks)
 {
     TextBuffer buffer(std::string(1'000'003, '7'));
-    EXPECT_EQ(buffer.rowsOfLine(0, 100), 10'001u);
-    EXPECT_EQ(buffer.rowStart(0, 10'000, 100), 1'000'000u);
-    EXPECT_EQ(buffer.rowOf(999'999, 100), 9'999u);
+    EXPECT_EQ(buffer.lineCells(0), 1'000'003u);
+    EXPECT_EQ(buffer.positionAtCell(0, 1'000'000), 1'000'000u);
+    EXPECT_EQ(buffer.column(999'999), 999'999u);
     buffer.insert(500'000, "\r\n");
     EXPECT_EQ(buffer.lineCount(), 2u);
-    EXPECT_EQ(buffer.rowsOfLine(1, 100), 5'001u);
+    EXPECT_EQ(buffer.lineCells(1), 500'003u);
     EXPECT_EQ(buffer.view().size(), 1'000'005u);
-}
-
-TEST(TextBuffer, CaretAtEndOfFullRowStaysOnThatRow)
-{
-    TextBuffer buffer("12345678\r\n123456789");
-    EXPECT_EQ(buffer.rowOf(8, 8), 0u);  // end of a line that fills its row exactly
-    EXPECT_EQ(buffer.rowOf(18, 8), 1u); // the ninth cell wrapped
-    EXPECT_EQ(buffer.rowOf(18, 8, true), 0u);
-    EXPECT_EQ(buffer.rowOf(19, 8), 1u);
 }
 
 // A content's tag comes back with the content: the window tells by it whether the document is

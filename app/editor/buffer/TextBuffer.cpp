@@ -214,30 +214,4 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
     return at + (tab - from) >= cell ? from + (cell - at) : tab + 1;
 }
 
-std::size_t TextBuffer::rowsOfLine(std::size_t line, std::size_t width) const
-{
-    const std::size_t cells = lineCells(line);
-    return cells == 0 ? 1 : (cells + width - 1) / width;
-}
-
-std::size_t TextBuffer::rowEnd(std::size_t line, std::size_t row, std::size_t width) const
-{
-    return row + 1 < rowsOfLine(line, width) ? positionAtCell(line, (row + 1) * width)
-                                             : lineEnd(line);
-}
-
-std::size_t TextBuffer::rowOf(std::size_t pos, std::size_t width, bool atRowEnd) const
-{
-    const std::size_t line = lineOf(pos);
-    // The LF of a break counts as the end of its line.
-    pos = std::min(pos, lineEnd(line));
-    const std::size_t col = column(pos);
-    if (pos == lineEnd(line))
-        return col == 0 ? 0 : (col + width - 1) / width - 1;
-    std::size_t row = col / width;
-    if (atRowEnd && row > 0 && positionAtCell(line, row * width) == pos)
-        --row;
-    return row;
-}
-
 } // namespace kelvane

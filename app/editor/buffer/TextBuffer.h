@@ -1,10 +1,9 @@
 #pragma once
-// The editor's document without any view: the bytes, an index of its line breaks and tabs, and
-// the arithmetic of wrapped rows. Qt-free, so it is tested and fuzzed on its own.
+// The editor's document without any view: the bytes and an index of its line breaks and tabs.
+// Qt-free, so it is tested and fuzzed on its own.
 //
 // A line ends at a CR LF pair; every other byte, a lone CR or LF included, belongs to its line.
-// Each byte takes one cell except a tab, which runs to the next multiple of eight cells. A line
-// of L cells on rows of W cells takes ceil(L / W) rows, and at least one.
+// Each byte takes one cell except a tab, which runs to the next multiple of eight cells.
 //
 // The index does not list every break and tab, which would take more memory than the text where
 // they are dense. It cuts the text into blocks of about a kilobyte and keeps for each where it
@@ -85,19 +84,6 @@ public:
     std::size_t lineCells(std::size_t line) const { return column(lineEnd(line)); }
     /// The first offset in `line` whose byte starts at or after `cell`; lineEnd() if none.
     std::size_t positionAtCell(std::size_t line, std::size_t cell) const;
-
-    // Rows of `width` cells (width >= 1).
-    std::size_t rowsOfLine(std::size_t line, std::size_t width) const;
-    /// Where row `row` of `line` starts (row < rowsOfLine()).
-    std::size_t rowStart(std::size_t line, std::size_t row, std::size_t width) const
-    {
-        return row == 0 ? lineStart(line) : positionAtCell(line, row * width);
-    }
-    /// Where row `row` of `line` ends: the start of the next row, or the line's end.
-    std::size_t rowEnd(std::size_t line, std::size_t row, std::size_t width) const;
-    /// The row of its line where the caret at `pos` stands. `atRowEnd` asks for the end of the
-    /// previous row when `pos` is where a wrapped row begins.
-    std::size_t rowOf(std::size_t pos, std::size_t width, bool atRowEnd = false) const;
 
 private:
     // Where a block starts and the breaks and tabs before it.
