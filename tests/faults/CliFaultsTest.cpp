@@ -16,15 +16,6 @@ namespace {
 
 const std::string plainText = "A letter\r\nwith a second line, and codes \x01\x80\xff.\r\n";
 
-std::string lettersOf(std::size_t size)
-{
-    std::string text;
-    while (text.size() < size)
-        text += "All work and no play makes a dull text.\r\n";
-    text.resize(size);
-    return text;
-}
-
 class CliFaults : public CliFixture {};
 
 TEST_F(CliFaults, MissingOutputFolderIsAnInputOutputFailureAndWritesNothing)

@@ -59,4 +59,13 @@ bool isCharacterDevice(const std::filesystem::path& path)
     return std::filesystem::is_character_file(std::filesystem::symlink_status(path));
 }
 
+std::string lettersOf(std::size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += "All work and no play makes a dull text.\r\n";
+    text.resize(size);
+    return text;
+}
+
 } // namespace kelvane::test

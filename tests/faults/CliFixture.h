@@ -33,5 +33,7 @@ protected:
 /// system's own /dev/full. Empty when the system does not let the test make one.
 std::filesystem::path makeFullDevice(const std::filesystem::path& folder);
 bool isCharacterDevice(const std::filesystem::path& path);
+/// `size` bytes of prose in CR LF lines, the same for every call.
+std::string lettersOf(std::size_t size);
 
 } // namespace kelvane::test

@@ -21,15 +21,6 @@ namespace {
 constexpr uid_t nobody = 65534;
 constexpr gid_t nogroup = 65534;
 
-std::string lettersOf(std::size_t size)
-{
-    std::string text;
-    while (text.size() < size)
-        text += "All work and no play makes a dull text.\r\n";
-    text.resize(size);
-    return text;
-}
-
 bool isTemporary(const std::string& name)
 {
     return name.find(".kelvane-save-") != std::string::npos ||
