@@ -215,9 +215,11 @@ TEST_P(CliHoldBack, NoPlainTextReachesTheTemporaryFolder)
 
     pollfd ready{output[0], POLLIN, 0};
     ASSERT_EQ(::poll(&ready, 1, 120000), 1) << "no output"; // a guard against a hang only
-    for (const auto& entry : fs::directory_iterator(tmp))
-        if (entry.is_regular_file())
+    for (const auto& entry : fs::directory_iterator(tmp)) {
+        if (entry.is_regular_file()) {
             EXPECT_EQ(readAll(entry.path()).find(marker), std::string::npos) << entry.path();
+        }
+    }
 
     std::string out;
     char block[1 << 16];
