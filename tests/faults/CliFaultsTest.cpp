@@ -245,26 +245,23 @@ TEST_F(CliFaults, DamagedTextLeavesStandardOutputFileAsItWas)
     cipher[cipher.size() - 3] = 'x';
     writeAll(dir / "damaged", cipher);
     writeAll(dir / "out", "kept\n");
-    const ProcessResult r = runProcess(
-        {"/bin/sh",
-         {"-c", R"("$0" decrypt --key-size 64 --unpacked --password-file "$1" "$2" >>"$3")",
-          cliPath(), passwordFile, dir / "damaged", dir / "out"},
-         {},
-         {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
-         {},
-         -1,
-         {}});
+    // The shell opens the output, as a script's redirection does: appended to, or fresh.
+    const auto decryptInto = [&](const char* redirection, const fs::path& out) {
+        const std::string script =
+            std::string(R"("$0" decrypt --key-size 64 --unpacked --password-file "$1" "$2" )") +
+            redirection + R"("$3")";
+        return runProcess({"/bin/sh",
+                           {"-c", script, cliPath(), passwordFile, dir / "damaged", out},
+                           {},
+                           {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
+                           {},
+                           -1,
+                           {}});
+    };
+    const ProcessResult r = decryptInto(">>", dir / "out");
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(readAll(dir / "out"), "kept\n");
-    const ProcessResult fresh = runProcess(
-        {"/bin/sh",
-         {"-c", R"("$0" decrypt --key-size 64 --unpacked --password-file "$1" "$2" >"$3")",
-          cliPath(), passwordFile, dir / "damaged", dir / "fresh"},
-         {},
-         {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
-         {},
-         -1,
-         {}});
+    const ProcessResult fresh = decryptInto(">", dir / "fresh");
     EXPECT_EQ(fresh.exitCode, 1) << fresh.err;
     EXPECT_EQ(fs::file_size(dir / "fresh"), 0u);
 }
