@@ -5,7 +5,7 @@
 #   ./build.sh bench   build the benchmarks in release mode and run them
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc)
+jobs=${KELVANE_JOBS:-$(nproc)} # KELVANE_JOBS caps the parallel jobs on a shared machine
 
 configure() { # dir, extra cmake args...
     local dir=$1; shift
