@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The window as a screen reader meets it, over the real accessibility bus: a display of its own
-# (Xvfb on a free number), a session bus of its own (dbus-run-session), Qt's bridge switched on,
-# and AccessibilityBusCheck.py reading and editing the document through at-spi.
+# The window as a screen reader meets it, over the real accessibility bus: a session and a
+# display of its own (OwnDisplay.bash), in it a session bus of its own (dbus-run-session), Qt's
+# bridge switched on, and AccessibilityBusCheck.py reading and editing the document through
+# at-spi.
 #   AccessibilityBusTest.sh KELVANE_PROGRAM
 # Exits 77 (skipped) only when the display or the bus cannot be had.
 set -euo pipefail
@@ -20,5 +21,4 @@ start_own_display 1280x1024x24
 # The document: two lines, a letter of the code page, a lone LF kept as it is.
 printf 'first line\r\nsecond caf\xe9 line\n' >"$work/doc.txt"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work"
 dbus-run-session -- "$python" "$here/AccessibilityBusCheck.py" "$program" "$work/doc.txt"

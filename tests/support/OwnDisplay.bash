@@ -1,18 +1,15 @@
 # Sourced by test scripts that need an X display of their own. start_own_display SCREEN starts
-# Xvfb on a free display number with that screen (e.g. 1024x768x24), points DISPLAY at it with
-# Qt's X11 platform, and leaves a temporary folder in $work; both go when the script exits.
-# Exits 77 (skipped) only when Xvfb is missing or does not start.
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
+# the test's own session (OwnSession.bash) and in it Xvfb on a free display number with that
+# screen (e.g. 1024x768x24), and points DISPLAY at it with Qt's X11 platform; both go when the
+# script exits. Exits 77 (skipped) only when Xvfb is missing or does not start.
+source "$(dirname "${BASH_SOURCE[0]}")/OwnSession.bash"
 
 start_own_display() {
     local screen=$1
+    start_own_session
     command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-    work=$(mktemp -d)
     xvfb=
-    trap own_display_cleanup EXIT
+    own_session_stops+=(own_display_stop)
 
     # Xvfb picks a free display number itself and writes it to descriptor 3.
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -32,7 +29,8 @@ start_own_display() {
     fi
 }
 
-own_display_cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
+own_display_stop() {
+    if [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; then
+        wait "$xvfb" 2>/dev/null || true
+    fi
 }
