@@ -215,7 +215,9 @@ void Form1::createMenus()
 
 void Form1::useStandardKeys()
 {
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Closing the window is what Exit does in a program of one window.
+    exit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    saveas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     about->setShortcut({});
     edit_->editCut->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});

@@ -373,6 +373,17 @@ void TextEditor::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TextEditor::wheelEvent(QWheelEvent* event)
 {
+    // Ctrl and the wheel zoom as Ctrl+Plus and Ctrl+Minus do, a step for each notch (120);
+    // a touchpad's smaller deltas add up to one.
+    if (event->modifiers() & Qt::ControlModifier) {
+        d->wheelZoom += event->angleDelta().y();
+        const int notches = d->wheelZoom / 120;
+        d->wheelZoom -= notches * 120;
+        if (notches != 0)
+            setZoom(zoom() + notches);
+        event->accept();
+        return;
+    }
     const int steps = event->angleDelta().y() / 40;
     if (steps != 0)
         d->scrollRows(-steps);

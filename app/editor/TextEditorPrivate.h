@@ -192,6 +192,7 @@ struct TextEditor::Private {
     std::size_t top = 0;                 // where the first row on screen starts
     bool readOnly = false;
     int zoom = 0;                // points added to the font's size
+    int wheelZoom = 0;           // Ctrl+wheel turned since the last zoom step, in 1/8 degrees
     QString preedit;             // what an input method is composing, not yet part of the text
     std::string lastSelection;   // the primary selection's text once the selection is gone
     QPointer<QMimeData> primary; // what the editor gave as the primary selection, while it is

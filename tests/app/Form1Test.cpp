@@ -389,8 +389,12 @@ void Form1Test::keyLayouts()
     Form1 form;
     EditCommands& edit = form.editCommands();
     const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
-    QCOMPARE(form.exit->shortcut(),
-             standard ? key(Qt::CTRL | Qt::Key_Q) : key(Qt::CTRL | Qt::Key_X));
+    using Keys = QList<QKeySequence>;
+    const Keys exitKeys = standard ? Keys{key(Qt::CTRL | Qt::Key_Q), key(Qt::CTRL | Qt::Key_W)}
+                                   : Keys{key(Qt::CTRL | Qt::Key_X)};
+    QCOMPARE(form.exit->shortcuts(), exitKeys);
+    QCOMPARE(form.saveas->shortcut(),
+             standard ? key(Qt::CTRL | Qt::SHIFT | Qt::Key_S) : QKeySequence());
     QCOMPARE(form.about->shortcut(), standard ? QKeySequence() : key(Qt::CTRL | Qt::Key_A));
     QCOMPARE(edit.editCut->shortcut(),
              standard ? key(Qt::CTRL | Qt::Key_X) : key(Qt::SHIFT | Qt::Key_Delete));
@@ -413,6 +417,21 @@ void Form1Test::keyLayouts()
     QCOMPARE(form.Text1->text(), std::string());
     QCOMPARE(watcher.seen(), 0);
     QVERIFY(form.isVisible());
+
+    // Ctrl+Shift+S asks for a name; Ctrl+W closes the window after the save-changes prompt.
+    toolkit.cancelFile();
+    QTest::keyClick(form.Text1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(toolkit.requests().size(), 1);
+    QCOMPARE(toolkit.requests().first().file.title, QStringLiteral("Save File As"));
+    toolkit.answer(Toolkit::Button::Cancel);
+    QTest::keyClick(form.Text1, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(form.isVisible());
+    toolkit.answer(Toolkit::Button::No);
+    QTest::keyClick(form.Text1, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(toolkit.pendingAnswers(), 0);
+    QCOMPARE(toolkit.messageTexts(), strings({"Save the Changes Made to Untitled ?",
+                                              "Save the Changes Made to Untitled ?"}));
 }
 
 void Form1Test::replaceAllIsOneUndoStep_data()

@@ -99,8 +99,8 @@ private Q_SLOTS:
     void repaintsOnlyWhatChanged();
     void blinkRepaintsOnlyTheCaret();
     void screenMatchesAFullRepaintAfterEdits();
-    void zoomKeysChangeTheFontSize_data();
-    void zoomKeysChangeTheFontSize();
+    void zoomKeysAndWheelChangeTheFontSize_data();
+    void zoomKeysAndWheelChangeTheFontSize();
     void scrollBarReachesTheEnd_data();
     void scrollBarReachesTheEnd();
 
@@ -175,35 +175,50 @@ void TextEditorViewTest::drawsBreaksAndControlPictures()
     QCOMPARE(int(inkInRow(rows, 1, lineHeight)), secondRow);
 }
 
-void TextEditorViewTest::zoomKeysChangeTheFontSize_data()
+void TextEditorViewTest::zoomKeysAndWheelChangeTheFontSize_data()
 {
-    QTest::addColumn<QList<int>>("keys"); // each with Ctrl
+    QTest::addColumn<QList<int>>("keys");  // each with Ctrl
+    QTest::addColumn<QList<int>>("wheel"); // then the wheel's turns with Ctrl, 120 a notch
     QTest::addColumn<int>("zoom");
-    QTest::newRow("plus") << QList<int>{Qt::Key_Plus} << 1;
+    const QList<int> none;
+    QTest::newRow("plus") << QList<int>{Qt::Key_Plus} << none << 1;
     QTest::newRow("equals, the plus key without Shift")
-        << QList<int>{Qt::Key_Equal, Qt::Key_Equal} << 2;
-    QTest::newRow("minus") << QList<int>{Qt::Key_Minus} << -1;
-    QTest::newRow("zero resets") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_0} << 0;
+        << QList<int>{Qt::Key_Equal, Qt::Key_Equal} << none << 2;
+    QTest::newRow("minus") << QList<int>{Qt::Key_Minus} << none << -1;
+    QTest::newRow("zero resets") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_0} << none << 0;
     QTest::newRow("no smaller than the least")
-        << QList<int>(10, Qt::Key_Minus) << kelvane::EditorZoomSetting::minZoom;
+        << QList<int>(10, Qt::Key_Minus) << none << kelvane::EditorZoomSetting::minZoom;
+    QTest::newRow("wheel up a notch") << none << QList<int>{120} << 1;
+    QTest::newRow("wheel down two notches") << none << QList<int>{-120, -120} << -2;
+    QTest::newRow("a touchpad's small turns add up") << none << QList<int>{50, 50, 50} << 1;
+    QTest::newRow("wheel after the keys") << QList<int>{Qt::Key_Plus} << QList<int>{-120} << 0;
 }
 
-void TextEditorViewTest::zoomKeysChangeTheFontSize()
+void TextEditorViewTest::zoomKeysAndWheelChangeTheFontSize()
 {
     QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, wheel);
     QFETCH(int, zoom);
+    editor->setText(numberedLines(500));
     const qreal base = editor->font().pointSizeF();
     const qreal cellBefore = QFontMetricsF(editor->font()).horizontalAdvance(QStringLiteral("M"));
     QSignalSpy changes(editor, &TextEditor::zoomChanged);
     for (int key : keys)
         QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
+    for (int delta : wheel) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, editor->viewport()->mapToGlobal(at), {}, QPoint(0, delta),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(editor->viewport(), &event);
+    }
+    QCOMPARE(editor->verticalScrollBar()->value(), 0); // zoomed, not scrolled
     QCOMPARE(editor->zoom(), zoom);
     QCOMPARE(editor->font().pointSizeF(), base + zoom);
     QVERIFY(!changes.isEmpty());
     QCOMPARE(changes.last().at(0).toInt(), zoom);
     if (zoom > 0)
         QVERIFY(QFontMetricsF(editor->font()).horizontalAdvance(QStringLiteral("M")) > cellBefore);
-    QCOMPARE(editor->text(), std::string()); // nothing typed
+    QCOMPARE(editor->text(), numberedLines(500)); // nothing typed
 }
 
 void TextEditorViewTest::scrollsByKeyboard()
