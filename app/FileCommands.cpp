@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace kelvane {
 
 const QString FileCommands::title = QStringLiteral("Kelvane");
@@ -111,6 +113,15 @@ bool FileCommands::openPath(const QString& path)
         say(tr("File Already Open!"));
         return false;
     }
+    if (!load(path, false))
+        return false;
+    form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"));
+    form_.noteFileUsed(path);
+    return true;
+}
+
+bool FileCommands::load(const QString& path, bool undoable)
+{
     // Taken before reading, so that a change made while the file is read counts as a change.
     const std::optional<FileIdentity> identity = FileIdentity::of(path);
     TextBuffer document;
@@ -118,10 +129,25 @@ bool FileCommands::openPath(const QString& path)
         return false;
     onDisk_ = identity;
     form_.Text1->setBuffer(std::move(document));
-    form_.Text1->clearUndoHistory();
-    form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"));
-    form_.noteFileUsed(path);
+    if (!undoable)
+        form_.Text1->clearUndoHistory();
     return true;
+}
+
+void FileCommands::reload_Click()
+{
+    form_.runGuarded([this] {
+        const QString path = form_.docPath;
+        if (path == Form1::untitled || path.isEmpty() || !promptToSave())
+            return;
+        // The caret stays on its line, as far as the file still has it.
+        const std::size_t line = form_.Text1->lineOfPosition(form_.Text1->cursorPosition());
+        if (!load(path, true))
+            return;
+        form_.Text1->setCursorPosition(
+            form_.Text1->positionOfLine(std::min(line, form_.Text1->lineCount() - 1)));
+        form_.setDocument(path, form_.windowTitle());
+    });
 }
 
 bool FileCommands::saveas_Click()

@@ -36,6 +36,8 @@ public:
     /// document state. A name from the command line or a drop comes in here too. False when
     /// nothing was opened; the reason was reported.
     bool openPath(const QString& path);
+    /// The document's file as it was read or last written; nullopt without one.
+    const std::optional<FileIdentity>& onDisk() const { return onDisk_; }
 
 public Q_SLOTS:
     void newFile_Click();
@@ -44,6 +46,9 @@ public Q_SLOTS:
     bool saveFile_Click();
     bool saveas_Click();
     void exit_Click();
+    /// Reads the document's file again as Open reads it, after the save-changes prompt; one
+    /// undoable step, the caption as it was.
+    void reload_Click();
 
 private:
     /// The name or folder the next file dialog opens on: the file last chosen, else the folder
@@ -54,6 +59,9 @@ private:
     bool isInvalidName(const QString& path) const;
     void say(const QString& text) const;
     bool readFile(const QString& path, TextBuffer& document) const;
+    /// Reads `path` into the editor as the file's text; Open forgets the undo steps, Reload
+    /// makes the reading one more.
+    bool load(const QString& path, bool undoable);
     bool writeFile(const QString& path) const;
     /// Before the document is written over its own file: asks when another program changed the
     /// file since it was read or written, and when it still holds the text a decryption

@@ -4,17 +4,20 @@
 #include "adecrypt.h"
 #include "aencrypt.h"
 #include "CaretStatus.h"
+#include "DiskNotice.h"
 #include "EditCommands.h"
 #include "FileCommands.h"
 #include "FindBar.h"
 #include "Layout.h"
 #include "lblEncDec.h"
 #include "MenuItem.h"
+#include "ModifiedMark.h"
 #include "OutOfMemory.h"
 #include "Readme.h"
 #include "scramble.h"
 #include "SessionState.h"
 #include "Settings.h"
+#include "StatusNotes.h"
 #include "TextEditor.h"
 
 #include <QCloseEvent>
@@ -104,7 +107,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     createMenus();
     connect(edit_, &EditCommands::busyRequested, this, &Form1::setBusy);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    diskNotice_ = new DiskNotice(*this, *fileReload, [this] { return !busy_; });
+    statusBar()->addPermanentWidget(diskNotice_);
     statusBar()->addPermanentWidget(new CaretStatus(*Text1, statusBar()));
+    modifiedMark_ = new ModifiedMark(statusBar());
+    statusBar()->addPermanentWidget(modifiedMark_);
+    new StatusNotes(*statusBar(), *Text1);
     const EditorZoomSetting zoom = readEditorZoom();
     Text1->setZoom(zoom.zoom);
     connect(Text1, &TextEditor::zoomChanged, this, [this](int zoom) {
@@ -157,6 +165,7 @@ void Form1::createMenus()
     mnuFile = addMenu(bar, "mnuFile", tr("&File"));
     newFile = addMenuItem(mnuFile, "newFile", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
     openFile = addMenuItem(mnuFile, "openFile", tr("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    fileReload = addMenuItem(mnuFile, "fileReload", tr("&Reload"), QKeySequence(Qt::Key_F5));
     saveFile = addMenuItem(mnuFile, "saveFile", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     saveFile->setEnabled(false);
     saveas = addMenuItem(mnuFile, "saveas", tr("Save &As"));
@@ -200,6 +209,7 @@ void Form1::createMenus()
 
     connect(newFile, &QAction::triggered, files_, &FileCommands::newFile_Click);
     connect(openFile, &QAction::triggered, files_, &FileCommands::openFile_Click);
+    connect(fileReload, &QAction::triggered, files_, &FileCommands::reload_Click);
     // Saving may need a copy of the document in one piece, which memory may not hold.
     connect(saveFile, &QAction::triggered, this,
             [this] { runWithinMemory(this, [this] { files_->saveFile_Click(); }); });
@@ -271,6 +281,7 @@ void Form1::Text1_Change()
 {
     docChanged = true;
     endAgreed_ = false;
+    modifiedMark_->setChanged(true);
     // An edit keeps what the content was made from: decrypted text edited is still plain text.
     // Undo and Redo give back what the content they return to was.
     if (Text1->contentTag() == 0)
@@ -293,6 +304,9 @@ void Form1::setDocument(const QString& path, const QString& caption)
     ++generation_;
     Text1->setContentTag(tagFor(Content::AsFile));
     saveFile->setEnabled(path != untitled);
+    fileReload->setEnabled(path != untitled);
+    modifiedMark_->setChanged(false);
+    diskNotice_->watch(path != untitled ? path : QString(), files_->onDisk());
     setWindowTitle(caption);
 }
 

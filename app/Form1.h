@@ -21,6 +21,8 @@ namespace kelvane {
 
 class aboutFrm;
 class adecrypt;
+class DiskNotice;
+class ModifiedMark;
 class aencrypt;
 class scramble;
 class EditCommands;
@@ -87,6 +89,7 @@ public:
     QMenu* mnuFile;
     QAction* newFile;
     QAction* openFile;
+    QAction* fileReload; ///< F5: the document's file read again
     QAction* saveFile;
     QAction* saveas;
     QAction* saveUntitled;      ///< Ctrl+S while Save is disabled: Save As
@@ -136,6 +139,8 @@ private:
 
     std::unique_ptr<SessionState> session_;
     FileCommands* files_;
+    ModifiedMark* modifiedMark_;
+    DiskNotice* diskNotice_;
     EditCommands* edit_;
     lblEncDec* progress_ = nullptr;
     QPointer<aencrypt> encrypt_;

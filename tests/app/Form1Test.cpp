@@ -115,6 +115,7 @@ void Form1Test::menuItems_data()
     };
     row("newFile", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), true);
     row("openFile", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), true);
+    row("fileReload", "&Reload", QKeySequence(Qt::Key_F5), false);
     row("saveFile", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), false);
     row("saveas", "Save &As", QKeySequence(), true);
     row("exit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_X), true);

@@ -20,9 +20,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 using namespace kelvane;
 using namespace kelvane::test;
 using Button = Toolkit::Button;
@@ -31,58 +28,6 @@ namespace {
 
 const QByteArray savedText = "saved text";
 const std::string editedText = "edited text";
-
-enum Change { Unchanged, RewrittenInTheSameSecond, Appended, ReplacedByRename, Removed };
-
-// Sets the modification time of `path` to `time`, to the nanosecond.
-bool setModified(const QString& path, const timespec& time)
-{
-    const timespec times[2] = {time, time};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
-}
-
-timespec modified(const QString& path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mtim;
-}
-
-// What another program does to the file while the window holds it.
-void change(Change how, const QString& path)
-{
-    const timespec before = modified(path);
-    switch (how) {
-    case Unchanged:
-        break;
-    case RewrittenInTheSameSecond: {
-        // Same size, same inode, the same second: only the nanoseconds tell.
-        writeBytes(path, "SAVED TEXT");
-        timespec later = before;
-        later.tv_nsec = later.tv_nsec == 999999999 ? later.tv_nsec - 1 : later.tv_nsec + 1;
-        QVERIFY(setModified(path, later));
-        break;
-    }
-    case Appended: {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::Append));
-        file.write(" and more");
-        break;
-    }
-    case ReplacedByRename: {
-        // The same size and time on a new inode.
-        const QString other = path + QStringLiteral(".new");
-        writeBytes(other, "SAVED TEXT");
-        QVERIFY(setModified(other, before));
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QFile::rename(other, path));
-        break;
-    }
-    case Removed:
-        QVERIFY(QFile::remove(path));
-        break;
-    }
-}
 
 QString changedQuestion(const QString& path)
 {
@@ -201,7 +146,7 @@ void OverwriteChecksTest::fileChangedByAnotherProgram()
     Session s;
     s.open(s.a());
     s.form.Text1->setText(editedText);
-    change(Change(how), s.a());
+    changeOnDisk(DiskChange(how), s.a());
     if (QTest::currentTestFailed())
         return;
     const QByteArray theirs = QFile::exists(s.a()) ? readBytes(s.a()) : QByteArray();

@@ -10,6 +10,9 @@
 #include <QtTest>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace kelvane::test {
 
 QStringList strings(std::initializer_list<const char*> items)
@@ -38,6 +41,59 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 QByteArray awkwardBytes()
 {
     return QByteArray::fromStdString(kelvane::test::every_code_text());
+}
+
+namespace {
+
+// Sets the modification time of `path` to `time`, to the nanosecond.
+bool setModified(const QString& path, const timespec& time)
+{
+    const timespec times[2] = {time, time};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec modified(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mtim;
+}
+
+} // namespace
+
+void changeOnDisk(DiskChange how, const QString& path)
+{
+    const timespec before = modified(path);
+    switch (how) {
+    case Unchanged:
+        break;
+    case RewrittenInTheSameSecond: {
+        // Same size, same inode, the same second: only the nanoseconds tell.
+        writeBytes(path, readBytes(path).toUpper());
+        timespec later = before;
+        later.tv_nsec = later.tv_nsec == 999999999 ? later.tv_nsec - 1 : later.tv_nsec + 1;
+        QVERIFY(setModified(path, later));
+        break;
+    }
+    case Appended: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(" and more");
+        break;
+    }
+    case ReplacedByRename: {
+        // The same size and time on a new inode.
+        const QString other = path + QStringLiteral(".new");
+        writeBytes(other, readBytes(path).toUpper());
+        QVERIFY(setModified(other, before));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+        break;
+    }
+    case Removed:
+        QVERIFY(QFile::remove(path));
+        break;
+    }
 }
 
 TestHome::TestHome(const QByteArray& settings)

@@ -23,6 +23,17 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 /// Every byte value once, then lone and paired line ends: what a file must keep exactly.
 QByteArray awkwardBytes();
 
+/// What another program does to a file the window holds.
+enum DiskChange {
+    Unchanged,
+    RewrittenInTheSameSecond, ///< same size and inode, the time differs by a nanosecond
+    Appended,
+    ReplacedByRename, ///< a new inode of the same size and time
+    Removed,
+};
+/// Does `how` to the file at `path`; a rewritten or replaced file holds its text in capitals.
+void changeOnDisk(DiskChange how, const QString& path);
+
 /// Points XDG_CONFIG_HOME and XDG_STATE_HOME at a fresh folder for its lifetime, with the
 /// settings file holding `settings` (no file when it is empty).
 class TestHome {

@@ -1,0 +1,18 @@
+#include "ModifiedMark.h"
+
+namespace kelvane {
+
+ModifiedMark::ModifiedMark(QWidget* parent) : QLabel(tr("Modified"), parent)
+{
+    setObjectName(QStringLiteral("modifiedMark"));
+    setToolTip(tr("The document has changes that were not saved."));
+    hide();
+}
+
+void ModifiedMark::setChanged(bool changed)
+{
+    changed_ = changed;
+    setVisible(changed);
+}
+
+} // namespace kelvane

@@ -1,0 +1,162 @@
+// The status bar's mark of unsaved changes and its notes: the mark shows from the first change
+// to the next New, Open, Save, Save As or Reload, while the caption stays as it is; a note goes
+// at the next change of the document or after its time, and the mark and the caret's place stay.
+
+#include "EditCommands.h"
+#include "FindBar.h"
+#include "Form1.h"
+#include "ModifiedMark.h"
+#include "ScriptedToolkit.h"
+#include "StatusNotes.h"
+#include "TextEditor.h"
+#include "WindowFixture.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+using Button = Toolkit::Button;
+
+class StatusBarTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void markShowsUnsavedChanges_data();
+    void markShowsUnsavedChanges();
+    void noteGoesAtTheNextChange();
+    void noteOfTheChangeItselfStays();
+    void noteGoesAfterItsTime();
+};
+
+namespace {
+
+ModifiedMark* markOf(Form1& form)
+{
+    return form.statusBar()->findChild<ModifiedMark*>(QStringLiteral("modifiedMark"));
+}
+
+QString accessibleName(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+void StatusBarTest::markShowsUnsavedChanges_data()
+{
+    QTest::addColumn<QString>("command"); // what clears the mark after the change
+    QTest::addColumn<QList<Button>>("answers");
+    const QList<Button> none;
+    QTest::newRow("Save") << QStringLiteral("saveFile") << none;
+    QTest::newRow("Save As") << QStringLiteral("saveas") << none;
+    QTest::newRow("Open, No at the prompt") << QStringLiteral("openFile") << QList{Button::No};
+    QTest::newRow("New, No at the prompt") << QStringLiteral("newFile") << QList{Button::No};
+    QTest::newRow("Reload, No at the prompt") << QStringLiteral("fileReload") << QList{Button::No};
+}
+
+void StatusBarTest::markShowsUnsavedChanges()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<Button>, answers);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.txt"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    writeBytes(path, "Dear Bob");
+    writeBytes(other, "other");
+    ScriptedToolkit toolkit;
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ModifiedMark* mark = markOf(form);
+    QVERIFY(mark);
+    QVERIFY(!mark->isVisible());
+
+    toolkit.chooseFile(path);
+    form.openFile->trigger();
+    QVERIFY(!mark->isVisible());
+    const QString caption = form.windowTitle();
+    form.Text1->setFocus();
+    QTest::keyClicks(form.Text1, QStringLiteral("x"));
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->text(), QStringLiteral("Modified"));
+    QCOMPARE(accessibleName(mark), QStringLiteral("Modified"));
+    QCOMPARE(form.windowTitle(), caption); // the caption never shows it
+
+    for (Button answer : answers)
+        toolkit.answer(answer);
+    if (command == QStringLiteral("saveas"))
+        toolkit.chooseFile(dir.filePath(QStringLiteral("copy.txt")));
+    if (command == QStringLiteral("openFile"))
+        toolkit.chooseFile(other);
+    form.findChild<QAction*>(command)->trigger();
+    QCOMPARE(toolkit.pendingAnswers(), 0);
+    QCOMPARE(form.docChanged, false);
+    QVERIFY(!mark->isVisible());
+    // An undo back past the command is a change again.
+    if (form.Text1->isUndoAvailable()) {
+        form.Text1->undo();
+        QVERIFY(mark->isVisible());
+    }
+}
+
+void StatusBarTest::noteGoesAtTheNextChange()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Text1->setText("one two");
+    form.Text1->setFocus();
+    form.editCommands().findBar().setNeedle(QStringLiteral("three"));
+    form.editCommands().editFindNext->trigger();
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("\"three\" was not found."));
+    QCoreApplication::processEvents();
+    // Moving the caret is no change; typing is.
+    QTest::keyClick(form.Text1, Qt::Key_End);
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("\"three\" was not found."));
+    QTest::keyClicks(form.Text1, QStringLiteral("!"));
+    QCOMPARE(form.statusBar()->currentMessage(), QString());
+    // The caret's place and the mark are no notes.
+    auto* caret = form.statusBar()->findChild<QLabel*>(QStringLiteral("caretStatus"));
+    QVERIFY(caret && caret->isVisible());
+    QVERIFY(markOf(form)->isVisible());
+}
+
+void StatusBarTest::noteOfTheChangeItselfStays()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // A command that says what it did as it changes the document (Open's note that the file
+    // grew while it was read) keeps its note; the next change takes it away.
+    form.statusBar()->showMessage(QStringLiteral("what the change did"));
+    form.Text1->setText("changed");
+    QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("what the change did"));
+    QCoreApplication::processEvents();
+    form.Text1->setText("changed again");
+    QCOMPARE(form.statusBar()->currentMessage(), QString());
+}
+
+void StatusBarTest::noteGoesAfterItsTime()
+{
+    Form1 form;
+    auto* notes = form.findChild<StatusNotes*>();
+    QVERIFY(notes);
+    // Long enough to read: some seconds, more for a long note.
+    const QString shortNote = QStringLiteral("\"x\" was not found.");
+    QVERIFY(notes->lifetimeOf(shortNote) >= 5000);
+    QVERIFY(notes->lifetimeOf(QString(300, u'x')) > notes->lifetimeOf(shortNote));
+
+    notes->setLifetime(50, 0);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.statusBar()->showMessage(shortNote);
+    QTRY_COMPARE(form.statusBar()->currentMessage(), QString());
+}
+
+QTEST_MAIN(StatusBarTest)
+#include "StatusBarTest.moc"
