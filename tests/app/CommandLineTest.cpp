@@ -189,7 +189,7 @@ void CommandLineTest::opensTheNamedFile()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).canonicalPath();
-    writeBytes(folder + QStringLiteral("/a.txt"), awkwardBytes());
+    writeAll(folder + QStringLiteral("/a.txt"), awkwardBytes());
     const QByteArray odd = QFile::encodeName(folder) + "/\xff.txt";
     const int fd = ::open(odd.constData(), O_CREAT | O_WRONLY, 0600);
     QVERIFY(fd >= 0);

@@ -32,8 +32,8 @@ public:
     explicit Session(Start start)
     {
         QDir(dir.path()).mkdir(QStringLiteral("docs"));
-        writeBytes(a(), savedText);
-        writeBytes(b(), otherText);
+        writeAll(a(), savedText);
+        writeAll(b(), otherText);
         if (start == FileClean || start == FileChanged) {
             toolkit.chooseFile(a());
             form.fileCommands().openFile_Click();
@@ -198,7 +198,7 @@ void FileCommandsTest::newFile()
     if (QTest::currentTestFailed())
         return;
     if (!savedAs.isEmpty())
-        QCOMPARE(readBytes(s.expand(savedAs)), editedText);
+        QCOMPARE(readAll(s.expand(savedAs)), editedText);
     if (cleared) {
         QCOMPARE(s.form.Text1->text(), std::string());
         QCOMPARE(s.form.docChanged, false);
@@ -210,7 +210,7 @@ void FileCommandsTest::newFile()
     } else {
         COMPARE_SNAPSHOT(s.form, before);
     }
-    QCOMPARE(readBytes(s.b()), savedAs == QStringLiteral("%b") ? editedText : otherText);
+    QCOMPARE(readAll(s.b()), savedAs == QStringLiteral("%b") ? editedText : otherText);
 }
 
 void FileCommandsTest::openFile_data()
@@ -268,7 +268,7 @@ void FileCommandsTest::openFile()
         return;
     }
     const QString path = s.expand(opened);
-    QCOMPARE(s.form.Text1->text(), readBytes(path).toStdString());
+    QCOMPARE(s.form.Text1->text(), readAll(path).toStdString());
     QCOMPARE(s.form.docChanged, false);
     QCOMPARE(s.form.docPath, path);
     QCOMPARE(s.form.saveFile->isEnabled(), true);
@@ -317,15 +317,15 @@ void FileCommandsTest::saveas()
     QCOMPARE(dialog.kind, ScriptedToolkit::Kind::SaveFile);
     QCOMPARE(dialog.file.title, QStringLiteral("Save File As"));
     QCOMPARE(dialog.file.confirmOverwrite, true);
-    QCOMPARE(readBytes(s.a()), savedText); // Save As never writes the open file
+    QCOMPARE(readAll(s.a()), savedText); // Save As never writes the open file
     if (written.isEmpty()) {
         COMPARE_SNAPSHOT(s.form, before);
-        QCOMPARE(readBytes(s.b()), otherText);
+        QCOMPARE(readAll(s.b()), otherText);
         QVERIFY(!QFileInfo::exists(s.dir.filePath(QStringLiteral("nowhere"))));
         return;
     }
     const QString path = s.expand(written);
-    QCOMPARE(readBytes(path), QByteArray::fromStdString(before.text));
+    QCOMPARE(readAll(path), QByteArray::fromStdString(before.text));
     QCOMPARE(s.form.docChanged, false);
     QCOMPARE(s.form.docPath, path);
     QCOMPARE(s.form.saveFile->isEnabled(), true);
@@ -338,7 +338,7 @@ void FileCommandsTest::saveWritesTheOpenFileWithoutDialog()
     Session s(FileChanged);
     s.form.saveFile->trigger();
     QCOMPARE(s.toolkit.requests().size(), 0);
-    QCOMPARE(readBytes(s.a()), editedText);
+    QCOMPARE(readAll(s.a()), editedText);
     QCOMPARE(s.form.docChanged, false);
     QCOMPARE(s.form.windowTitle(), QStringLiteral("a.txt - Kelvane 1.04"));
     QCOMPARE(s.form.docPath, s.a());
@@ -351,8 +351,8 @@ void FileCommandsTest::saveWritesDocPathAfterARefusedName()
     s.form.saveas->trigger();
     QCOMPARE(s.toolkit.messageTexts(), strings({"Error! Invalid Name."}));
     s.form.saveFile->trigger();
-    QCOMPARE(readBytes(s.a()), editedText);
-    QCOMPARE(readBytes(s.b()), otherText);
+    QCOMPARE(readAll(s.a()), editedText);
+    QCOMPARE(readAll(s.b()), otherText);
 }
 
 void FileCommandsTest::saveFailureKeepsTheDocumentChanged()
@@ -419,7 +419,7 @@ void FileCommandsTest::closing()
     if (!closes)
         QCOMPARE(s.form.Text1->text(), before.text);
     if (script.contains(QStringLiteral("Yes")) && closes)
-        QCOMPARE(readBytes(start == FileChanged ? s.a() : s.b()), editedText);
+        QCOMPARE(readAll(start == FileChanged ? s.a() : s.b()), editedText);
 }
 
 void FileCommandsTest::closeRequestWhilePromptIsUpIsRefused_data()
@@ -553,15 +553,15 @@ void FileCommandsTest::roundTripIsByteExact()
 {
     Session s(UntitledClean);
     const QString original = s.dir.filePath(QStringLiteral("awkward.dat"));
-    writeBytes(original, awkwardBytes());
+    writeAll(original, awkwardBytes());
     s.script({"file:awkward.dat", "file:copy.dat"});
     s.form.openFile->trigger();
     QCOMPARE(s.form.Text1->text(), awkwardBytes().toStdString());
     s.form.saveas->trigger();
-    QCOMPARE(readBytes(s.dir.filePath(QStringLiteral("copy.dat"))), awkwardBytes());
+    QCOMPARE(readAll(s.dir.filePath(QStringLiteral("copy.dat"))), awkwardBytes());
     s.form.saveFile->trigger();
-    QCOMPARE(readBytes(s.dir.filePath(QStringLiteral("copy.dat"))), awkwardBytes());
-    QCOMPARE(readBytes(original), awkwardBytes());
+    QCOMPARE(readAll(s.dir.filePath(QStringLiteral("copy.dat"))), awkwardBytes());
+    QCOMPARE(readAll(original), awkwardBytes());
 }
 
 void FileCommandsTest::captionChangesOnlyAtStartNewOpenAndSaveAs()

@@ -211,7 +211,7 @@ void Form1Test::ctrlSSavesOrAsksForAName()
     QFETCH(int, saveDialogs);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("draft.txt"));
-    writeBytes(path, "old");
+    writeAll(path, "old");
     ScriptedToolkit toolkit;
     Form1 form;
     showActive(form);
@@ -229,7 +229,7 @@ void Form1Test::ctrlSSavesOrAsksForAName()
         asked += request.kind == ScriptedToolkit::Kind::SaveFile &&
                  request.file.title == QStringLiteral("Save File As");
     QCOMPARE(asked, saveDialogs);
-    QCOMPARE(readBytes(path), withFile ? QByteArray("draftold") : QByteArray("draft"));
+    QCOMPARE(readAll(path), withFile ? QByteArray("draftold") : QByteArray("draft"));
     QCOMPARE(form.docChanged, false);
     QCOMPARE(form.docPath, path);
 
@@ -572,7 +572,7 @@ void Form1Test::zoomIsKeptInTheSettingsFile()
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QDir().mkpath(config.filePath(QStringLiteral("Kelvane")));
     const QString file = config.filePath(QStringLiteral("Kelvane/Kelvane.conf"));
-    writeBytes(file, QByteArrayLiteral("[Editor]\nzoom=2\n"));
+    writeAll(file, QByteArrayLiteral("[Editor]\nzoom=2\n"));
     {
         Form1 form;
         showActive(form);
@@ -645,7 +645,7 @@ void Form1Test::droppedFileOpensAsOpenDoes()
     QFETCH(bool, opened);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("dropped.txt"));
-    writeBytes(path, awkwardBytes());
+    writeAll(path, awkwardBytes());
     ScriptedToolkit toolkit;
     for (const QString& answer : answers)
         toolkit.answer(answer == QStringLiteral("No") ? Toolkit::Button::No

@@ -43,7 +43,7 @@ QString encryptedQuestion(const QString& path)
 
 QByteArray fixture(const char* name)
 {
-    return readBytes(QStringLiteral(KELVANE_TEST_DATA "/engine/") + QLatin1String(name));
+    return readAll(QStringLiteral(KELVANE_TEST_DATA "/engine/") + QLatin1String(name));
 }
 
 const QString letterPassword = QStringLiteral("Tr0ub4dor&3"); // letter64: 64 bits, not packed
@@ -51,7 +51,7 @@ const QString letterPassword = QStringLiteral("Tr0ub4dor&3"); // letter64: 64 bi
 struct Session {
     Session()
     {
-        writeBytes(a(), savedText);
+        writeAll(a(), savedText);
         form.show();
     }
     QString a() const { return dir.filePath(QStringLiteral("a.txt")); }
@@ -149,7 +149,7 @@ void OverwriteChecksTest::fileChangedByAnotherProgram()
     changeOnDisk(DiskChange(how), s.a());
     if (QTest::currentTestFailed())
         return;
-    const QByteArray theirs = QFile::exists(s.a()) ? readBytes(s.a()) : QByteArray();
+    const QByteArray theirs = QFile::exists(s.a()) ? readAll(s.a()) : QByteArray();
     for (Button b : answers)
         s.toolkit.answer(b);
     if (closing)
@@ -165,7 +165,7 @@ void OverwriteChecksTest::fileChangedByAnotherProgram()
     QCOMPARE(s.toolkit.messageTexts(), messages);
     QCOMPARE(s.toolkit.pendingAnswers(), 0);
     s.checkQuestions({changedQuestion(s.a())});
-    QCOMPARE(readBytes(s.a()), written ? QByteArray::fromStdString(editedText) : theirs);
+    QCOMPARE(readAll(s.a()), written ? QByteArray::fromStdString(editedText) : theirs);
     QCOMPARE(s.form.docChanged, !written);
     QCOMPARE(s.form.isVisible(), !(closing && written));
 }
@@ -199,7 +199,7 @@ void OverwriteChecksTest::decryptedTextOverItsEncryptedFile()
     Session s;
     const QByteArray cipher = fixture("letter64.cipher");
     const QByteArray plain = fixture("letter64.plain");
-    writeBytes(s.a(), cipher);
+    writeAll(s.a(), cipher);
     s.open(s.a());
     s.decrypt(letterPassword);
     QCOMPARE(s.form.Text1->text(), plain.toStdString());
@@ -229,7 +229,7 @@ void OverwriteChecksTest::decryptedTextOverItsEncryptedFile()
     QCOMPARE(s.toolkit.messageTexts(), messages);
     QCOMPARE(s.toolkit.pendingAnswers(), 0);
     s.checkQuestions({encryptedQuestion(s.a())});
-    QCOMPARE(readBytes(s.a()), replaced ? plain : cipher);
+    QCOMPARE(readAll(s.a()), replaced ? plain : cipher);
     if (command == QStringLiteral("close"))
         QVERIFY(s.form.isVisible());
 }
@@ -273,7 +273,7 @@ void OverwriteChecksTest::encryptedQuestionStayedAfterUndoOrEncrypt()
 
     Session s;
     const QByteArray cipher = fixture("letter64.cipher");
-    writeBytes(s.a(), cipher);
+    writeAll(s.a(), cipher);
     s.open(s.a());
     s.decrypt(letterPassword);
     QCOMPARE(s.form.Text1->text(), fixture("letter64.plain").toStdString());
@@ -297,7 +297,7 @@ void OverwriteChecksTest::encryptedQuestionStayedAfterUndoOrEncrypt()
     s.form.saveFile->trigger();
     QCOMPARE(s.toolkit.messageTexts(),
              asked ? QStringList{encryptedQuestion(s.a())} : QStringList());
-    QCOMPARE(readBytes(s.a()), asked ? cipher : document);
+    QCOMPARE(readAll(s.a()), asked ? cipher : document);
 }
 
 QTEST_MAIN(OverwriteChecksTest)

@@ -38,7 +38,7 @@ namespace {
 struct Session {
     Session()
     {
-        writeBytes(path(), "saved text");
+        writeAll(path(), "saved text");
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         toolkit.chooseFile(path());
@@ -116,7 +116,7 @@ void ReloadTest::changeOnDiskIsNoticed()
     s.reloadButton()->click();
     QCOMPARE(s.toolkit.messageTexts(),
              QStringList{QStringLiteral("Save the Changes Made to %1 ?").arg(s.path())});
-    QCOMPARE(QByteArray::fromStdString(s.form.Text1->text()), readBytes(s.path()));
+    QCOMPARE(QByteArray::fromStdString(s.form.Text1->text()), readAll(s.path()));
     QVERIFY(!s.notice->isVisible());
     s.activate();
     QVERIFY(!s.notice->isVisible());
@@ -176,7 +176,7 @@ void ReloadTest::reloadReadsTheFileAgain()
     QCOMPARE(caption, QStringLiteral("a.txt - Kelvane 1.4"));
     if (edited)
         s.form.Text1->setText("edited");
-    writeBytes(s.path(), "THEIR TEXT");
+    writeAll(s.path(), "THEIR TEXT");
     for (Button answer : answers)
         s.toolkit.answer(answer);
 
@@ -184,7 +184,7 @@ void ReloadTest::reloadReadsTheFileAgain()
     QTest::keyClick(s.form.Text1, Qt::Key_F5);
     QCOMPARE(s.toolkit.pendingAnswers(), 0);
     QCOMPARE(QByteArray::fromStdString(s.form.Text1->text()), shown);
-    QCOMPARE(readBytes(s.path()), onDisk);
+    QCOMPARE(readAll(s.path()), onDisk);
     QCOMPARE(s.form.windowTitle(), caption);
     const bool read = shown == onDisk;
     QCOMPARE(s.form.docChanged, !read);
@@ -215,7 +215,7 @@ void ReloadTest::reloadKeepsTheCaretsLine()
     s.form.Text1->setText("one\r\ntwo\r\nthree");
     QVERIFY(s.form.fileCommands().saveFile_Click());
     s.form.Text1->setCursorPosition(12); // in "three"
-    writeBytes(s.path(), theirs);
+    writeAll(s.path(), theirs);
     s.form.fileReload->trigger();
     QCOMPARE(QByteArray::fromStdString(s.form.Text1->text()), theirs);
     QCOMPARE(s.form.Text1->cursorPosition(), caret);

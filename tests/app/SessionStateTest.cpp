@@ -83,10 +83,10 @@ void SessionStateTest::nothingKeptUnlessAsked()
     const TestHome home(settings);
     if (keptBefore) {
         QDir().mkpath(QFileInfo(SessionState::filePath()).path());
-        writeBytes(SessionState::filePath(), "[recentFiles]\nfiles=/secret.txt\n");
+        writeAll(SessionState::filePath(), "[recentFiles]\nfiles=/secret.txt\n");
     }
     const QStringList before = home.files();
-    writeBytes(home.path() + QStringLiteral("/a.txt"), "a");
+    writeAll(home.path() + QStringLiteral("/a.txt"), "a");
     {
         ScriptedToolkit toolkit;
         Form1 form;
@@ -111,7 +111,7 @@ void SessionStateTest::keptBetweenRuns()
     QDir(home.path()).mkpath(QStringLiteral("saved"));
     const QString a = home.path() + QStringLiteral("/docs/a&b.txt");
     const QString b = home.path() + QStringLiteral("/saved/b.txt");
-    writeBytes(a, "a");
+    writeAll(a, "a");
     QRect place;
     {
         ScriptedToolkit toolkit;
@@ -200,13 +200,13 @@ void SessionStateTest::silentSessionFailure()
         QVERIFY(QDir().mkpath(blocked));
     } else {
         QVERIFY(QDir().mkpath(QFileInfo(blocked).path()));
-        writeBytes(blocked, "");
+        writeAll(blocked, "");
     }
     qputenv("XDG_STATE_HOME", QFile::encodeName(home.path() + u'/' + state));
     const QString a = home.path() + QStringLiteral("/a.txt");
     const QString b = home.path() + QStringLiteral("/b.txt");
-    writeBytes(a, "a");
-    writeBytes(b, "b");
+    writeAll(a, "a");
+    writeAll(b, "b");
 
     ScriptedToolkit toolkit;
     Form1 form;

@@ -66,8 +66,8 @@ void StatusBarTest::markShowsUnsavedChanges()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("letter.txt"));
     const QString other = dir.filePath(QStringLiteral("other.txt"));
-    writeBytes(path, "Dear Bob");
-    writeBytes(other, "other");
+    writeAll(path, "Dear Bob");
+    writeAll(other, "other");
     ScriptedToolkit toolkit;
     Form1 form;
     form.show();

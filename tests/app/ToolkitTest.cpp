@@ -92,7 +92,7 @@ void ToolkitTest::fileDialogs()
     const TestHome home; // where Qt's own settings would be written
     QTemporaryDir dir;
     const QString initial = dir.filePath(QStringLiteral("notes.txt"));
-    writeBytes(initial, "x");
+    writeAll(initial, "x");
     const Toolkit::FileRequest request{QStringLiteral("Title of the dialog"),
                                        strings({"Text Files (*.txt *.dat)", "All Files (*)"}),
                                        initial, confirmOverwrite};

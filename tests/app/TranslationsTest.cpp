@@ -117,12 +117,12 @@ void TranslationsTest::userLanguageIsUsed()
     QTemporaryDir program;
     QDir(program.path()).mkpath(QStringLiteral("translations"));
     const QString ts = program.filePath(QStringLiteral("kelvane_de.ts"));
-    writeBytes(ts, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
-                   "<TS version=\"2.1\" language=\"de\"><context><name>kelvane::TextEditor</name>"
-                   "<message><source>&amp;Paste</source><translation>&amp;Einf\xc3\xbcgen"
-                   "</translation></message></context><context><name>kelvane::Form1</name>"
-                   "<message><source>&amp;File</source><translation>&amp;Datei</translation>"
-                   "</message></context></TS>\n");
+    writeAll(ts, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+                 "<TS version=\"2.1\" language=\"de\"><context><name>kelvane::TextEditor</name>"
+                 "<message><source>&amp;Paste</source><translation>&amp;Einf\xc3\xbcgen"
+                 "</translation></message></context><context><name>kelvane::Form1</name>"
+                 "<message><source>&amp;File</source><translation>&amp;Datei</translation>"
+                 "</message></context></TS>\n");
     QProcess release;
     release.setProcessChannelMode(QProcess::MergedChannels);
     release.start(QStringLiteral(KELVANE_LRELEASE),

@@ -23,21 +23,6 @@ QStringList strings(std::initializer_list<const char*> items)
     return result;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable: ") + path.toUtf8() + ">";
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
-}
-
 QByteArray awkwardBytes()
 {
     return QByteArray::fromStdString(kelvane::test::every_code_text());
@@ -69,7 +54,7 @@ void changeOnDisk(DiskChange how, const QString& path)
         break;
     case RewrittenInTheSameSecond: {
         // Same size, same inode, the same second: only the nanoseconds tell.
-        writeBytes(path, readBytes(path).toUpper());
+        writeAll(path, readAll(path).toUpper());
         timespec later = before;
         later.tv_nsec = later.tv_nsec == 999999999 ? later.tv_nsec - 1 : later.tv_nsec + 1;
         QVERIFY(setModified(path, later));
@@ -84,7 +69,7 @@ void changeOnDisk(DiskChange how, const QString& path)
     case ReplacedByRename: {
         // The same size and time on a new inode.
         const QString other = path + QStringLiteral(".new");
-        writeBytes(other, readBytes(path).toUpper());
+        writeAll(other, readAll(path).toUpper());
         QVERIFY(setModified(other, before));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(other, path));
@@ -106,7 +91,7 @@ TestHome::TestHome(const QByteArray& settings)
     qputenv("XDG_STATE_HOME", QFile::encodeName(path_ + QStringLiteral("/state")));
     if (!settings.isEmpty()) {
         QDir().mkpath(path_ + QStringLiteral("/config/Kelvane"));
-        writeBytes(path_ + QStringLiteral("/config/Kelvane/Kelvane.conf"), settings);
+        writeAll(path_ + QStringLiteral("/config/Kelvane/Kelvane.conf"), settings);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// What the window tests share: files in a temporary folder and a watcher that deals with the
+// What the window tests share: a settings folder of their own and a watcher that deals with the
 // modal window a command opens, so that no test waits for a person.
+
+#include "Files.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -18,8 +20,6 @@ namespace kelvane::test {
 /// The literals as strings (the project builds without implicit casts from char*).
 QStringList strings(std::initializer_list<const char*> items);
 
-QByteArray readBytes(const QString& path);
-void writeBytes(const QString& path, const QByteArray& bytes);
 /// Every byte value once, then lone and paired line ends: what a file must keep exactly.
 QByteArray awkwardBytes();
 

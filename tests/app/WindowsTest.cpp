@@ -237,7 +237,7 @@ void WindowsTest::readme()
     QDir(dir.path()).mkpath(QStringLiteral("program"));
     QDir(dir.path()).mkpath(QStringLiteral("docs"));
     for (const QString& folder : present)
-        writeBytes(dir.filePath(folder + QStringLiteral("/readme.txt")), "readme");
+        writeAll(dir.filePath(folder + QStringLiteral("/readme.txt")), "readme");
     ScriptedToolkit toolkit;
     if (!viewed.isEmpty())
         toolkit.viewerResult(viewerStarts);
@@ -265,8 +265,8 @@ void WindowsTest::readme()
 void WindowsTest::readmeLiesBesideTheProgram()
 {
     QCOMPARE(readmeFolders().first(), QCoreApplication::applicationDirPath());
-    QCOMPARE(readBytes(QStringLiteral(KELVANE_BINARY_DIR "/app/readme.txt")),
-             readBytes(QStringLiteral(KELVANE_TEST_DATA "/../../app/readme.txt")));
+    QCOMPARE(readAll(QStringLiteral(KELVANE_BINARY_DIR "/app/readme.txt")),
+             readAll(QStringLiteral(KELVANE_TEST_DATA "/../../app/readme.txt")));
 }
 
 void WindowsTest::readmeFoundAfterAnInstallAnywhere()
@@ -288,11 +288,10 @@ void WindowsTest::readmeFoundAfterAnInstallAnywhere()
     QCOMPARE(toolkit.requests().size(), 1);
     const QString shown = toolkit.requests().first().path;
     QVERIFY2(shown.startsWith(prefix.path()), qPrintable(shown));
-    QCOMPARE(readBytes(shown),
-             readBytes(QStringLiteral(KELVANE_TEST_DATA "/../../app/readme.txt")));
+    QCOMPARE(readAll(shown), readAll(QStringLiteral(KELVANE_TEST_DATA "/../../app/readme.txt")));
 
     // One beside the program comes first.
-    writeBytes(program + QStringLiteral("/readme.txt"), "beside");
+    writeAll(program + QStringLiteral("/readme.txt"), "beside");
     toolkit.viewerResult(true);
     showReadme(nullptr, readmeFolders(program));
     QCOMPARE(toolkit.requests().last().path, program + QStringLiteral("/readme.txt"));

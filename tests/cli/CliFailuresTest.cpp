@@ -1,262 +1,231 @@
 // kelvane-cli's failures: the exit code of each class, the message on standard error only, and
 // that a failed run loses nothing: no partial output, an existing OUT untouched.
-#include "CliRunner.h"
-#include "ProcessRunner.h"
+#include "CliFixture.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
+using namespace kelvane::test;
+namespace fs = std::filesystem;
 
-using namespace Qt::StringLiterals;
+namespace {
 
-class CliFailures : public QObject {
-    Q_OBJECT
+class CliFailures : public CliFixture {
+protected:
+    CliFailures()
+    {
+        writeAll(dir / "wrongpw", "wrong\n");
+        cipher = encrypt("Hello, world!\r\n", 64, false);
+        writeAll(dir / "cipher", cipher);
+    }
 
-private Q_SLOTS:
-    void initTestCase();
-    void exitCodes_data();
-    void exitCodes();
-    void existingOutput_data();
-    void existingOutput();
-    void damagedTextWritesNothing_data();
-    void damagedTextWritesNothing();
-    void brokenPipe();
+    // A long text with one odd group (which never comes from a right key) 300000 groups in.
+    std::string damagedText() const
+    {
+        std::string damaged = encrypt(std::string(400000, 'x'), 256, false);
+        EXPECT_EQ(damaged.size(), 256u + 8 * 400000);
+        damaged.replace(256 + 8 * 300000, 8, "99999999");
+        return damaged;
+    }
 
-private:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QStringList expand(QStringList arguments) const;
-    QTemporaryDir dir_;
-    QString config_;
-    QByteArray cipher_;
-    QByteArray damaged_;
+    // "@name" stands for a file of the fixture's folder, "@" for the folder itself.
+    std::vector<std::string> expand(std::vector<std::string> arguments) const
+    {
+        for (std::string& argument : arguments)
+            if (!argument.empty() && argument[0] == '@')
+                argument = argument == "@" ? dir.path() : dir / argument.substr(1);
+        return arguments;
+    }
+
+    std::string cipher;
 };
 
-void CliFailures::initTestCase()
-{
-    QVERIFY(dir_.isValid());
-    config_ = path(u"config"_s);
-    QVERIFY(writeFile(path(u"pw"_s), "right\n"));
-    QVERIFY(writeFile(path(u"wrongpw"_s), "wrong\n"));
-    const CliResult r =
-        runCli({u"encrypt"_s, u"--key-size"_s, u"64"_s, u"--password-file"_s, path(u"pw"_s)},
-               "Hello, world!\r\n", config_);
-    QCOMPARE(r.exitCode, 0);
-    cipher_ = r.out;
-    QVERIFY(writeFile(path(u"cipher"_s), cipher_));
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    int exitCode;
+    std::string saying;
+};
 
-    const CliResult big =
-        runCli({u"encrypt"_s, u"--key-size"_s, u"256"_s, u"--password-file"_s, path(u"pw"_s)},
-               QByteArray(400000, 'x'), config_);
-    QCOMPARE(big.exitCode, 0);
-    damaged_ = big.out;
-    QCOMPARE(damaged_.size(), 256 + 8 * 400000);
-    // An odd group never comes from a right key.
-    damaged_.replace(256 + 8 * 300000, 8, "99999999");
+TEST_F(CliFailures, ExitCodeAndMessageOfEachClass)
+{
+    const std::string pw = "--password-file", pwFile = passwordFile;
+    const std::vector<std::string> named64{"decrypt", "--key-size", "64", "--unpacked", pw, pwFile};
+    const auto with = [](std::vector<std::string> a, std::initializer_list<std::string> more) {
+        a.insert(a.end(), more);
+        return a;
+    };
+    const std::vector<std::string> enc64{"encrypt", "--key-size", "64"};
+    const std::string damaged = damagedText();
+    const ExitCase cases[] = {
+        {"usage: unknown option", with(enc64, {pw, pwFile, "--bogus"}), "", 2, "bogus"},
+        {"usage: unknown key size", {"encrypt", "--key-size", "100", pw, pwFile}, "", 2, "'100'"},
+        {"usage: no command", {}, "", 2, "command"},
+        {"usage: unknown command", {"frobnicate"}, "", 2, "frobnicate"},
+        {"usage: encrypt without a key size", {"encrypt", pw, pwFile}, "", 2, "--key-size"},
+        {"usage: two password sources", with(enc64, {pw, pwFile, "--fallback"}), "", 2, "only one"},
+        {"usage: packed and unpacked",
+         {"decrypt", "--packed", "--unpacked", pw, pwFile},
+         "",
+         2,
+         "--unpacked"},
+        {"usage: unknown rule", {"scramble", "--rule", "sideways"}, "", 2, "sideways"},
+        {"usage: option of another command", {"pack", "--rule", "switch"}, "", 2, "rule"},
+        {"usage: no password source, no terminal", enc64, "text", 2, "no terminal"},
+
+        {"i/o: missing input", {"pack", "@missing"}, "", 3, "No such file or directory"},
+        {"i/o: input is a folder", {"unpack", "@"}, "", 3, "Is a directory"},
+        {"i/o: output folder missing", {"pack", "-o", "@none/out"}, "12", 3, "cannot create"},
+        {"i/o: missing password file", with(enc64, {pw, "@missing"}), "text", 3,
+         "No such file or directory"},
+
+        {"usage: empty OUT", {"pack", "-o", ""}, "12", 2, "empty OUT"},
+        {"usage: empty IN", {"pack", ""}, "12", 2, "IN is empty"},
+        {"usage: a key size given twice", with(enc64, {pw, pwFile, "--key-size", "128"}), "text", 2,
+         "--key-size is given more than once"},
+        {"usage: OUT given twice, short and long",
+         {"pack", "-o", "@a", "--output", "@b"},
+         "12",
+         2,
+         "--output is given more than once"},
+        {"usage: a flag given twice",
+         {"pack", "--force", "--force"},
+         "12",
+         2,
+         "--force is given more than once"},
+        {"usage: OUT is a folder, even with --force",
+         {"pack", "--force", "-o", "@"},
+         "12",
+         2,
+         "is a folder; name a file to write to"},
+
+        {"failed: pack of a non-digit", {"pack"}, "12a4", 1, "position 3"},
+        {"failed: wrong password",
+         {"decrypt", "--key-size", "64", "--unpacked", pw, "@wrongpw", "@cipher"},
+         "",
+         1,
+         "does not match"},
+        {"failed: wrong password, detected",
+         {"decrypt", pw, "@wrongpw", "@cipher"},
+         "",
+         1,
+         "no key size"},
+        {"failed: wrong key size",
+         {"decrypt", "--key-size", "128", "--unpacked", pw, pwFile, "@cipher"},
+         "",
+         1,
+         "128 bit"},
+        {"failed: wrong packing",
+         {"decrypt", "--key-size", "64", "--packed", pw, pwFile, "@cipher"},
+         "",
+         1,
+         "64 bit, packed"},
+        {"failed: not an encrypted text",
+         {"decrypt", pw, pwFile},
+         "Dear Sir,\r\n",
+         1,
+         "not an encrypted text: position 1 holds 'D', where a digit must stand; read as "
+         "packed, it decodes under no key size"},
+        {"failed: empty input, detected",
+         {"decrypt", pw, pwFile},
+         "",
+         1,
+         "the input is not an encrypted text: it holds no digits"},
+        {"failed: empty input, named", named64, "", 1, "not an encrypted text"},
+        {"failed: a letter, unpacked and detected size",
+         {"decrypt", "--unpacked", pw, pwFile},
+         "12a4",
+         1,
+         "not an encrypted text: position 3 holds 'a', where a digit must stand"},
+        // Where the tool's parallel decryption cuts the body into segments (65536 digits after
+        // the header of 256 digits), a blank is refused at its own position like anywhere else.
+        {"failed: a blank where two segments meet",
+         {"decrypt", "--key-size", "256", "--unpacked", pw, pwFile},
+         damaged.substr(0, 65792) + ' ' + damaged.substr(65792),
+         1,
+         "position 65793 holds a blank, where a digit must stand"},
+        {"failed: a letter, named", named64, cipher.substr(0, 70) + "x" + cipher.substr(71), 1,
+         "not an encrypted text: position 71 holds 'x'"},
+        {"failed: text cut inside its header", named64, cipher.substr(0, 40), 1, "cannot decrypt"},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult r = cli(expand(c.arguments), c.input);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("kelvane-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.saying), std::string::npos) << r.err;
+        if (c.saying.find("folder") != std::string::npos) {
+            EXPECT_EQ(r.err.find("--force"), std::string::npos) << r.err;
+        }
+    }
 }
 
-// "@name" stands for a file of the temporary folder, "@" for the folder itself.
-QStringList CliFailures::expand(QStringList arguments) const
+TEST_F(CliFailures, ExistingOutput)
 {
-    for (QString& argument : arguments)
-        if (argument.startsWith(u'@'))
-            argument = path(argument.mid(1));
-    return arguments;
-}
-
-void CliFailures::exitCodes_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("saying");
-    const QStringList pw{u"--password-file"_s, u"@pw"_s};
-    const QStringList enc64 = QStringList{u"encrypt"_s, u"--key-size"_s, u"64"_s};
-
-    QTest::newRow("usage: unknown option")
-        << (enc64 + pw + QStringList{u"--bogus"_s}) << QByteArray() << 2 << "bogus"_ba;
-    QTest::newRow("usage: unknown key size")
-        << QStringList{u"encrypt"_s, u"--key-size"_s, u"100"_s, u"--password-file"_s, u"@pw"_s}
-        << QByteArray() << 2 << "'100'"_ba;
-    QTest::newRow("usage: no command") << QStringList{} << QByteArray() << 2 << "command"_ba;
-    QTest::newRow("usage: unknown command")
-        << QStringList{u"frobnicate"_s} << QByteArray() << 2 << "frobnicate"_ba;
-    QTest::newRow("usage: encrypt without a key size")
-        << (QStringList{u"encrypt"_s} + pw) << QByteArray() << 2 << "--key-size"_ba;
-    QTest::newRow("usage: two password sources")
-        << (enc64 + pw + QStringList{u"--fallback"_s}) << QByteArray() << 2 << "only one"_ba;
-    QTest::newRow("usage: packed and unpacked")
-        << (QStringList{u"decrypt"_s, u"--packed"_s, u"--unpacked"_s} + pw) << QByteArray() << 2
-        << "--unpacked"_ba;
-    QTest::newRow("usage: unknown rule") << QStringList{u"scramble"_s, u"--rule"_s, u"sideways"_s}
-                                         << QByteArray() << 2 << "sideways"_ba;
-    QTest::newRow("usage: option of another command")
-        << QStringList{u"pack"_s, u"--rule"_s, u"switch"_s} << QByteArray() << 2 << "rule"_ba;
-    QTest::newRow("usage: no password source, no terminal")
-        << enc64 << "text"_ba << 2 << "no terminal"_ba;
-
-    QTest::newRow("i/o: missing input") << QStringList{u"pack"_s, u"@missing"_s} << QByteArray()
-                                        << 3 << "No such file or directory"_ba;
-    QTest::newRow("i/o: input is a folder")
-        << QStringList{u"unpack"_s, u"@"_s} << QByteArray() << 3 << "Is a directory"_ba;
-    QTest::newRow("i/o: output folder missing")
-        << QStringList{u"pack"_s, u"-o"_s, u"@none/out"_s} << "12"_ba << 3 << "cannot create"_ba;
-    QTest::newRow("i/o: missing password file")
-        << (enc64 + QStringList{u"--password-file"_s, u"@missing"_s}) << "text"_ba << 3
-        << "No such file or directory"_ba;
-
-    QTest::newRow("usage: empty OUT")
-        << QStringList{u"pack"_s, u"-o"_s, QString()} << "12"_ba << 2 << "empty OUT"_ba;
-    QTest::newRow("usage: empty IN")
-        << QStringList{u"pack"_s, QString()} << "12"_ba << 2 << "IN is empty"_ba;
-    QTest::newRow("usage: a key size given twice")
-        << (enc64 + pw + QStringList{u"--key-size"_s, u"128"_s}) << "text"_ba << 2
-        << "--key-size is given more than once"_ba;
-    QTest::newRow("usage: OUT given twice, short and long")
-        << QStringList{u"pack"_s, u"-o"_s, u"@a"_s, u"--output"_s, u"@b"_s} << "12"_ba << 2
-        << "--output is given more than once"_ba;
-    QTest::newRow("usage: a flag given twice")
-        << QStringList{u"pack"_s, u"--force"_s, u"--force"_s} << "12"_ba << 2
-        << "--force is given more than once"_ba;
-    QTest::newRow("usage: OUT is a folder, even with --force")
-        << QStringList{u"pack"_s, u"--force"_s, u"-o"_s, u"@"_s} << "12"_ba << 2
-        << "is a folder; name a file to write to"_ba;
-
-    QTest::newRow("failed: pack of a non-digit")
-        << QStringList{u"pack"_s} << "12a4"_ba << 1 << "position 3"_ba;
-    const QStringList named64{u"decrypt"_s, u"--key-size"_s, u"64"_s, u"--unpacked"_s};
-    QTest::newRow("failed: wrong password")
-        << (named64 + QStringList{u"--password-file"_s, u"@wrongpw"_s, u"@cipher"_s})
-        << QByteArray() << 1 << "does not match"_ba;
-    QTest::newRow("failed: wrong password, detected")
-        << QStringList{u"decrypt"_s, u"--password-file"_s, u"@wrongpw"_s, u"@cipher"_s}
-        << QByteArray() << 1 << "no key size"_ba;
-    QTest::newRow("failed: wrong key size")
-        << QStringList{u"decrypt"_s,         u"--key-size"_s, u"128"_s,    u"--unpacked"_s,
-                       u"--password-file"_s, u"@pw"_s,        u"@cipher"_s}
-        << QByteArray() << 1 << "128 bit"_ba;
-    QTest::newRow("failed: wrong packing")
-        << QStringList{u"decrypt"_s,         u"--key-size"_s, u"64"_s,     u"--packed"_s,
-                       u"--password-file"_s, u"@pw"_s,        u"@cipher"_s}
-        << QByteArray() << 1 << "64 bit, packed"_ba;
-    QTest::newRow("failed: not an encrypted text")
-        << (QStringList{u"decrypt"_s} + pw) << "Dear Sir,\r\n"_ba << 1
-        << "not an encrypted text: position 1 holds 'D', where a digit must stand; read as "
-           "packed, it decodes under no key size"_ba;
-    QTest::newRow("failed: empty input, detected")
-        << (QStringList{u"decrypt"_s} + pw) << QByteArray() << 1
-        << "the input is not an encrypted text: it holds no digits"_ba;
-    QTest::newRow("failed: empty input, named")
-        << (named64 + pw) << QByteArray() << 1 << "not an encrypted text"_ba;
-    QTest::newRow("failed: a letter, unpacked and detected size")
-        << (QStringList{u"decrypt"_s, u"--unpacked"_s} + pw) << "12a4"_ba << 1
-        << "not an encrypted text: position 3 holds 'a', where a digit must stand"_ba;
-    // Where the tool's parallel decryption cuts the body into segments (65536 digits after the
-    // header of 256 digits), a blank is refused at its own position like anywhere else.
-    QTest::newRow("failed: a blank where two segments meet")
-        << QStringList{u"decrypt"_s,    u"--key-size"_s,      u"256"_s,
-                       u"--unpacked"_s, u"--password-file"_s, u"@pw"_s}
-        << (damaged_.left(65792) + ' ' + damaged_.mid(65792)) << 1
-        << "position 65793 holds a blank, where a digit must stand"_ba;
-    QTest::newRow("failed: a letter, named")
-        << (named64 + pw) << (cipher_.left(70) + "x" + cipher_.mid(71)) << 1
-        << "not an encrypted text: position 71 holds 'x'"_ba;
-    QTest::newRow("failed: text cut inside its header")
-        << (named64 + pw) << cipher_.left(40) << 1 << "cannot decrypt"_ba;
-}
-
-void CliFailures::exitCodes()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, input);
-    QFETCH(int, exitCode);
-    QFETCH(QByteArray, saying);
-    const CliResult r = runCli(expand(arguments), input, config_);
-    QCOMPARE(r.exitCode, exitCode);
-    QCOMPARE(r.out, QByteArray());
-    QVERIFY2(r.err.startsWith("kelvane-cli: "), r.err.constData());
-    QVERIFY2(r.err.contains(saying), r.err.constData());
-    if (saying.contains("folder"))
-        QVERIFY2(!r.err.contains("--force"), r.err.constData());
-}
-
-void CliFailures::existingOutput_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<bool>("replaced");
-    const QStringList decrypt{u"decrypt"_s, u"--key-size"_s, u"64"_s, u"--unpacked"_s,
-                              u"@cipher"_s};
-    QTest::newRow("kept without --force")
-        << (decrypt + QStringList{u"--password-file"_s, u"@pw"_s}) << 2 << false;
-    QTest::newRow("replaced with --force")
-        << (decrypt + QStringList{u"--password-file"_s, u"@pw"_s, u"--force"_s}) << 0 << true;
-    QTest::newRow("kept when the decryption fails, even with --force")
-        << (decrypt + QStringList{u"--password-file"_s, u"@wrongpw"_s, u"--force"_s}) << 1 << false;
-}
-
-void CliFailures::existingOutput()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exitCode);
-    QFETCH(bool, replaced);
-    QTemporaryDir outDir;
-    const QString out = outDir.filePath(u"out.txt"_s);
-    QVERIFY(writeFile(out, "the old content"));
-    const CliResult r = runCli(expand(arguments) + QStringList{u"-o"_s, out}, {}, config_);
-    QCOMPARE(r.exitCode, exitCode);
-    QCOMPARE(readFile(out), replaced ? "Hello, world!\r\n"_ba : "the old content"_ba);
-    QCOMPARE(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"out.txt"_s});
-}
-
-void CliFailures::damagedTextWritesNothing_data()
-{
-    QTest::addColumn<QStringList>("choice");
-    QTest::addColumn<bool>("toFile");
-    const QStringList named{u"--key-size"_s, u"256"_s, u"--unpacked"_s};
-    QTest::newRow("named choice, to a file") << named << true;
-    QTest::newRow("named choice, to standard output") << named << false;
-    QTest::newRow("detected choice, to a file") << QStringList{} << true;
-    QTest::newRow("detected choice, to standard output") << QStringList{} << false;
+    const std::vector<std::string> decrypt{"decrypt", "--key-size", "64", "--unpacked", "@cipher"};
+    const auto with = [&](std::initializer_list<std::string> more) {
+        std::vector<std::string> a = decrypt;
+        a.insert(a.end(), more);
+        return a;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        bool replaced;
+    } cases[] = {
+        {"kept without --force", with({"--password-file", "@password"}), 2, false},
+        {"replaced with --force", with({"--password-file", "@password", "--force"}), 0, true},
+        {"kept when the decryption fails, even with --force",
+         with({"--password-file", "@wrongpw", "--force"}), 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir outDir;
+        const fs::path out = outDir / "out.txt";
+        writeAll(out, "the old content");
+        std::vector<std::string> arguments = expand(c.arguments);
+        arguments.insert(arguments.end(), {"-o", out});
+        const ProcessResult r = cli(arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(readAll(out), c.replaced ? "Hello, world!\r\n" : "the old content");
+        EXPECT_EQ(outDir.entries(), std::vector<std::string>{"out.txt"});
+    }
 }
 
 // The damage sits megabytes into the text: chunks before it decode, and must still not appear.
-void CliFailures::damagedTextWritesNothing()
+TEST_F(CliFailures, DamagedTextWritesNothing)
 {
-    QFETCH(QStringList, choice);
-    QFETCH(bool, toFile);
-    QTemporaryDir outDir;
-    QStringList arguments =
-        QStringList{u"decrypt"_s} + choice + QStringList{u"--password-file"_s, path(u"pw"_s)};
-    if (toFile)
-        arguments << u"-o"_s << outDir.filePath(u"plain.txt"_s);
-    const CliResult r = runCli(arguments, damaged_, config_);
-    QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QByteArray());
-    // The header, then 300000 good groups.
-    QVERIFY2(r.err.contains("digit 2400257"), r.err.constData());
-    QCOMPARE(QDir(outDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+    const std::string damaged = damagedText();
+    for (const bool detected : {false, true}) {
+        for (const bool toFile : {true, false}) {
+            SCOPED_TRACE(std::string(detected ? "detected choice" : "named choice") +
+                         (toFile ? ", to a file" : ", to standard output"));
+            const TempDir outDir;
+            std::vector<std::string> arguments{"decrypt"};
+            if (!detected)
+                arguments.insert(arguments.end(), {"--key-size", "256", "--unpacked"});
+            arguments.insert(arguments.end(), {"--password-file", passwordFile});
+            if (toFile)
+                arguments.insert(arguments.end(), {"-o", outDir / "plain.txt"});
+            const ProcessResult r = cli(arguments, damaged);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out, "");
+            // The header, then 300000 good groups.
+            EXPECT_NE(r.err.find("digit 2400257"), std::string::npos) << r.err;
+            EXPECT_EQ(outDir.entries(), std::vector<std::string>{});
+        }
+    }
 }
 
-void CliFailures::brokenPipe()
+TEST_F(CliFailures, BrokenPipe)
 {
-    const QString big = path(u"big"_s);
-    QVERIFY(writeFile(big, QByteArray(2 << 20, 'y')));
-    const QString script =
-        uR"("$0" encrypt --key-size 64 --password-file "$1" "$2" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")"_s;
-    QProcess shell;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_CONFIG_HOME"_s, config_);
-    shell.setProcessEnvironment(env);
-    shell.start(u"bash"_s,
-                {u"-c"_s, script, QString::fromUtf8(kelvane::test::cliPath()), path(u"pw"_s), big});
-    QVERIFY(shell.waitForFinished(60000));
-    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(shell.exitCode(), 3);
-    const QByteArray err = shell.readAllStandardError();
-    QVERIFY2(err.contains("kelvane-cli: cannot write to standard output"), err.constData());
+    writeAll(dir / "big", std::string(2 << 20, 'y'));
+    const ProcessResult r = cliIntoClosedPipe(
+        {"encrypt", "--key-size", "64", "--password-file", passwordFile, dir / "big"}, {});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("kelvane-cli: cannot write to standard output"), std::string::npos)
+        << r.err;
 }
 
-QTEST_GUILESS_MAIN(CliFailures)
-#include "CliFailuresTest.moc"
+} // namespace

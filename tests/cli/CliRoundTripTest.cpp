@@ -1,313 +1,255 @@
 // kelvane-cli driven as a script would: round trips at every key size, detection, packing,
 // scrambling, the frozen texts under tests/data/cli.
-#include "CliRunner.h"
+#include "CliFixture.h"
+#include "EveryCode.h"
 
 #include "KeySizes.h"
 
-#include <QTemporaryDir>
-#include <QTest>
+using namespace kelvane::test;
+namespace fs = std::filesystem;
 
-using namespace Qt::StringLiterals;
+namespace {
 
-class CliRoundTrip : public QObject {
-    Q_OBJECT
+class CliRoundTrip : public CliFixture {};
 
-private Q_SLOTS:
-    void initTestCase();
-    void roundTrip_data();
-    void roundTrip();
-    void multiChunkThroughPipes_data();
-    void multiChunkThroughPipes();
-    void packAndUnpack_data();
-    void packAndUnpack();
-    void lineBreaksAfterTheDigits_data();
-    void lineBreaksAfterTheDigits();
-    void packIgnoresAFinalLineBreak_data();
-    void packIgnoresAFinalLineBreak();
-    void scramble_data();
-    void scramble();
-    void frozenTexts_data();
-    void frozenTexts();
-    void version();
-
-private:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
-    QString passwordFile_;
+struct RoundTripCase {
+    std::string name;
+    int bits;
+    bool packed;
+    bool throughFiles;
+    std::string plain;
 };
 
-void CliRoundTrip::initTestCase()
+std::vector<RoundTripCase> roundTripCases()
 {
-    QVERIFY(dir_.isValid());
-    passwordFile_ = path(u"password"_s);
-    QVERIFY(writeFile(passwordFile_, "Zebra 42\n"));
-}
-
-void CliRoundTrip::roundTrip_data()
-{
-    QTest::addColumn<int>("bits");
-    QTest::addColumn<bool>("packed");
-    QTest::addColumn<bool>("throughFiles");
-    QTest::addColumn<QByteArray>("plain");
+    std::vector<RoundTripCase> cases;
     bool files = false;
     for (const kelvane::KeySize& size : kelvane::key_sizes) {
         for (const bool packed : {false, true}) {
             files = !files;
-            QTest::addRow("%d bit, %s, every code, %s", size.bits, packed ? "packed" : "unpacked",
-                          files ? "files" : "pipes")
-                << size.bits << packed << files << everyCode();
+            cases.push_back({std::to_string(size.bits) + " bit, " +
+                                 (packed ? "packed" : "unpacked") + ", every code, " +
+                                 (files ? "files" : "pipes"),
+                             size.bits, packed, files, every_code_text()});
         }
     }
-    QTest::newRow("empty text, unpacked") << 2048 << false << true << QByteArray();
-    QTest::newRow("empty text, packed") << 64 << true << false << QByteArray();
+    cases.push_back({"empty text, unpacked", 2048, false, true, {}});
+    cases.push_back({"empty text, packed", 64, true, false, {}});
+    return cases;
 }
+
+class CliRoundTrips : public CliFixture, public ::testing::WithParamInterface<RoundTripCase> {};
 
 // Encrypts, then decrypts both with the choices named and with detection.
-void CliRoundTrip::roundTrip()
+TEST_P(CliRoundTrips, GiveThePlainTextBack)
 {
-    QFETCH(int, bits);
-    QFETCH(bool, packed);
-    QFETCH(bool, throughFiles);
-    QFETCH(QByteArray, plain);
-    const QString config = path(u"config"_s);
-    const QStringList password{u"--password-file"_s, passwordFile_};
-
-    QStringList encrypt{u"encrypt"_s, u"--key-size"_s, QString::number(bits)};
-    if (packed)
-        encrypt << u"--pack"_s;
-    encrypt << password;
-    const QString plainFile = path(u"plain"_s);
-    const QString cipherFile = path(u"cipher"_s);
-    QByteArray cipher;
-    if (throughFiles) {
-        QVERIFY(writeFile(plainFile, plain));
-        const CliResult r =
-            runCli(encrypt + QStringList{u"-o"_s, cipherFile, u"--force"_s, plainFile}, {}, config);
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QByteArray());
-        cipher = readFile(cipherFile);
+    const RoundTripCase& c = GetParam();
+    const std::vector<std::string> pw{"--password-file", passwordFile};
+    std::vector<std::string> encrypt{"encrypt", "--key-size", std::to_string(c.bits)};
+    if (c.packed)
+        encrypt.push_back("--pack");
+    encrypt.insert(encrypt.end(), pw.begin(), pw.end());
+    const fs::path plainFile = dir / "plain", cipherFile = dir / "cipher";
+    std::string cipher;
+    if (c.throughFiles) {
+        writeAll(plainFile, c.plain);
+        encrypt.insert(encrypt.end(), {"-o", cipherFile, "--force", plainFile});
+        const ProcessResult r = cli(encrypt);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        cipher = readAll(cipherFile);
     } else {
-        const CliResult r = runCli(encrypt, plain, config);
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.err, QByteArray());
+        const ProcessResult r = cli(encrypt, c.plain);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
         cipher = r.out;
     }
-    const int header = 8 * kelvane::key_size_by_bits(bits)->n;
-    if (!packed)
-        QCOMPARE(cipher.size(), header + 8 * plain.size());
+    const std::size_t header = 8 * std::size_t(kelvane::key_size_by_bits(c.bits)->n);
+    if (!c.packed) {
+        EXPECT_EQ(cipher.size(), header + 8 * c.plain.size());
+    }
 
-    const QStringList named{u"decrypt"_s, u"--key-size"_s, QString::number(bits),
-                            packed ? u"--packed"_s : u"--unpacked"_s};
-    const QStringList detected{u"decrypt"_s, u"--key-size"_s, u"auto"_s};
-    for (const QStringList& decrypt : {named, detected}) {
-        if (throughFiles) {
-            const QString back = path(u"back"_s);
-            const CliResult r =
-                runCli(decrypt + password + QStringList{u"-o"_s, back, u"--force"_s, cipherFile},
-                       {}, config);
-            QCOMPARE(r.exitCode, 0);
-            QCOMPARE(readFile(back), plain);
+    const std::vector<std::string> named{"decrypt", "--key-size", std::to_string(c.bits),
+                                         c.packed ? "--packed" : "--unpacked"};
+    const std::vector<std::string> detected{"decrypt", "--key-size", "auto"};
+    for (std::vector<std::string> decrypt : {named, detected}) {
+        SCOPED_TRACE(decrypt.size() == 4 ? "named" : "detected");
+        decrypt.insert(decrypt.end(), pw.begin(), pw.end());
+        if (c.throughFiles) {
+            decrypt.insert(decrypt.end(), {"-o", dir / "back", "--force", cipherFile});
+            const ProcessResult r = cli(decrypt);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(readAll(dir / "back") == c.plain);
         } else {
-            const CliResult r = runCli(decrypt + password + QStringList{u"-"_s}, cipher, config);
-            QCOMPARE(r.err, QByteArray());
-            QCOMPARE(r.exitCode, 0);
-            QCOMPARE(r.out, plain);
+            decrypt.push_back("-");
+            const ProcessResult r = cli(decrypt, cipher);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_TRUE(r.out == c.plain);
         }
     }
 }
 
-void CliRoundTrip::multiChunkThroughPipes_data()
-{
-    QTest::addColumn<bool>("packed");
-    QTest::newRow("unpacked") << false;
-    QTest::newRow("packed") << true;
-}
+INSTANTIATE_TEST_SUITE_P(Choices, CliRoundTrips, ::testing::ValuesIn(roundTripCases()),
+                         [](const auto& info) { return testName(info.param.name); });
 
 // Several MiB cross the chunk and segment boundaries on the way in and out, and the plain text
 // outgrows what standard output holds back in memory; detection sees only the first chunk.
-void CliRoundTrip::multiChunkThroughPipes()
+TEST_F(CliRoundTrip, MultiChunkThroughPipes)
 {
-    QFETCH(bool, packed);
-    QByteArray plain;
-    const QByteArray line = everyCode() + "\r\n";
+    std::string plain;
+    const std::string line = every_code_text() + "\r\n";
     while (plain.size() < (4 << 20) + 12345) // past what standard output holds in memory
         plain += line;
-    const QString config = path(u"config"_s);
-    const QStringList password{u"--password-file"_s, passwordFile_};
-    QStringList encrypt{u"encrypt"_s, u"--key-size"_s, u"1600"_s};
-    if (packed)
-        encrypt << u"--pack"_s;
-    const CliResult enc = runCli(encrypt + password, plain, config);
-    QCOMPARE(enc.exitCode, 0);
-    const CliResult dec = runCli(QStringList{u"decrypt"_s} + password, enc.out, config);
-    QCOMPARE(dec.err, QByteArray());
-    QCOMPARE(dec.exitCode, 0);
-    QVERIFY(dec.out == plain);
+    for (const bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "unpacked");
+        const std::string cipher = encrypt(plain, 1600, packed);
+        const ProcessResult dec = cli({"decrypt", "--password-file", passwordFile}, cipher);
+        EXPECT_EQ(dec.err, "");
+        EXPECT_EQ(dec.exitCode, 0);
+        EXPECT_TRUE(dec.out == plain);
+    }
 }
 
-void CliRoundTrip::packAndUnpack_data()
+TEST_F(CliRoundTrip, PackAndUnpack)
 {
-    QTest::addColumn<QByteArray>("digits");
-    QTest::addColumn<QByteArray>("packed");
-    QTest::newRow("longest groups up to 255") << "12345678"_ba
-                                              << "\x7B\x2D\x43\x08"_ba;
-    QTest::newRow("zero after a group joins it") << "1000"_ba
-                                                 << "\x64\x08\x07"_ba;
-    QTest::newRow("255 then a zero group") << "2550"_ba
-                                           << "\xFF\x08\x07"_ba;
-    QTest::newRow("256 splits") << "256"_ba
-                                << "\x19\x06"_ba;
-    QTest::newRow("leading zero is its own group") << "08"_ba
-                                                   << "\x08\x07\x08"_ba;
-    QTest::newRow("zeros alone") << "00"_ba
-                                 << "\x08\x07\x08\x07"_ba;
-    QTest::newRow("group 10 gives LF") << "2610"_ba
-                                       << "\x1A\x0A"_ba;
-    QTest::newRow("group 13 gives CR") << "2613"_ba
-                                       << "\x1A\x0D"_ba;
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-}
-
-void CliRoundTrip::packAndUnpack()
-{
-    QFETCH(QByteArray, digits);
-    QFETCH(QByteArray, packed);
-    const QString config = path(u"config"_s);
-    const CliResult pack = runCli({u"pack"_s}, digits, config);
-    QCOMPARE(pack.exitCode, 0);
-    QCOMPARE(pack.out, packed);
-    const CliResult unpack = runCli({u"unpack"_s}, packed, config);
-    QCOMPARE(unpack.exitCode, 0);
-    QCOMPARE(unpack.out, digits);
-}
-
-void CliRoundTrip::lineBreaksAfterTheDigits_data()
-{
-    QTest::addColumn<QByteArray>("ending");
-    QTest::addColumn<bool>("detected");
-    const std::pair<const char*, QByteArray> endings[] = {
-        {"LF (echo)", "\n"_ba}, {"CR LF", "\r\n"_ba}, {"blanks, tabs, lines", " \t\r\n\n"_ba}};
-    for (const auto& [name, ending] : endings)
-        for (const bool detected : {false, true})
-            QTest::addRow("%s, %s", name, detected ? "detected" : "named") << ending << detected;
+    const struct {
+        const char* name;
+        std::string digits;
+        std::string packed;
+    } cases[] = {
+        {"longest groups up to 255", "12345678", "\x7B\x2D\x43\x08"},
+        {"zero after a group joins it", "1000", "\x64\x08\x07"},
+        {"255 then a zero group", "2550", "\xFF\x08\x07"},
+        {"256 splits", "256", "\x19\x06"},
+        {"leading zero is its own group", "08", "\x08\x07\x08"},
+        {"zeros alone", "00", "\x08\x07\x08\x07"},
+        {"group 10 gives LF", "2610", "\x1A\x0A"},
+        {"group 13 gives CR", "2613", "\x1A\x0D"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult pack = cli({"pack"}, c.digits);
+        EXPECT_EQ(pack.exitCode, 0);
+        EXPECT_EQ(pack.out, c.packed);
+        const ProcessResult unpack = cli({"unpack"}, c.packed);
+        EXPECT_EQ(unpack.exitCode, 0);
+        EXPECT_EQ(unpack.out, c.digits);
+    }
 }
 
 // An unpacked cipher text with blanks or line breaks after it (echo, a heredoc, an editor that
 // ends files with a line break) decrypts as it is.
-void CliRoundTrip::lineBreaksAfterTheDigits()
+TEST_F(CliRoundTrip, LineBreaksAfterTheDigits)
 {
-    QFETCH(QByteArray, ending);
-    QFETCH(bool, detected);
-    const QString config = path(u"config"_s);
-    const QStringList password{u"--password-file"_s, passwordFile_};
-    const QByteArray plain = "Dear Sir,\r\nthe end.\r\n"_ba;
-    const CliResult enc =
-        runCli(QStringList{u"encrypt"_s, u"--key-size"_s, u"128"_s} + password, plain, config);
-    QCOMPARE(enc.exitCode, 0);
-    QStringList decrypt{u"decrypt"_s};
-    if (!detected)
-        decrypt << u"--key-size"_s << u"128"_s << u"--unpacked"_s;
-    const CliResult dec = runCli(decrypt + password, enc.out + ending, config);
-    QCOMPARE(dec.err, QByteArray());
-    QCOMPARE(dec.exitCode, 0);
-    QCOMPARE(dec.out, plain);
+    const std::string plain = "Dear Sir,\r\nthe end.\r\n";
+    const std::string cipher = encrypt(plain, 128, false);
+    const std::pair<const char*, std::string> endings[] = {
+        {"LF (echo)", "\n"}, {"CR LF", "\r\n"}, {"blanks, tabs, lines", " \t\r\n\n"}};
+    for (const auto& [name, ending] : endings) {
+        for (const bool detected : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (detected ? ", detected" : ", named"));
+            std::vector<std::string> decrypt{"decrypt", "--password-file", passwordFile};
+            if (!detected)
+                decrypt.insert(decrypt.end(), {"--key-size", "128", "--unpacked"});
+            const ProcessResult dec = cli(decrypt, cipher + ending);
+            EXPECT_EQ(dec.err, "");
+            EXPECT_EQ(dec.exitCode, 0);
+            EXPECT_EQ(dec.out, plain);
+        }
+    }
 }
 
-void CliRoundTrip::packIgnoresAFinalLineBreak_data()
+TEST_F(CliRoundTrip, PackIgnoresAFinalLineBreak)
 {
-    QTest::addColumn<QByteArray>("digits");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("packed");
-    QTest::newRow("echo 123") << "123\n"_ba << 0 << "\x7B"_ba;
-    QTest::newRow("CR LF and blanks") << "123 \r\n"_ba << 0 << "\x7B"_ba;
-    QTest::newRow("a line break inside is refused") << "12\n3"_ba << 1 << QByteArray();
-}
-
-void CliRoundTrip::packIgnoresAFinalLineBreak()
-{
-    QFETCH(QByteArray, digits);
-    QFETCH(int, exitCode);
-    QFETCH(QByteArray, packed);
-    const CliResult r = runCli({u"pack"_s}, digits, path(u"config"_s));
-    QCOMPARE(r.exitCode, exitCode);
-    QCOMPARE(r.out, packed);
-}
-
-void CliRoundTrip::scramble_data()
-{
-    QTest::addColumn<QString>("rule");
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("scrambled");
-    const QByteArray withBreak = "ab\r\ncd"_ba;
-    QTest::newRow("switch moves CR and LF like letters")
-        << u"switch"_s << withBreak << "ba\n\rdc"_ba;
-    QTest::newRow("reverse-1") << u"reverse-1"_s << withBreak << "dc\n\rba"_ba;
-    QTest::newRow("reverse-2") << u"reverse-2"_s << withBreak << "\rbadc\n"_ba;
-    QTest::newRow("reverse-2, odd length") << u"reverse-2"_s << "abcde"_ba
-                                           << "baedc"_ba;
-    QTest::newRow("switch, odd length") << u"switch"_s << "abcde"_ba
-                                        << "badce"_ba;
-    QTest::newRow("empty") << u"reverse-1"_s << QByteArray() << QByteArray();
+    const struct {
+        const char* name;
+        std::string digits;
+        int exitCode;
+        std::string packed;
+    } cases[] = {
+        {"echo 123", "123\n", 0, "\x7B"},
+        {"CR LF and blanks", "123 \r\n", 0, "\x7B"},
+        {"a line break inside is refused", "12\n3", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult r = cli({"pack"}, c.digits);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.packed);
+    }
 }
 
 // Each rule gives its result, and undoes itself when run again.
-void CliRoundTrip::scramble()
+TEST_F(CliRoundTrip, Scramble)
 {
-    QFETCH(QString, rule);
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArray, scrambled);
-    const QString config = path(u"config"_s);
-    const QString in = path(u"scramble-in"_s);
-    const QString out = path(u"scramble-out"_s);
-    QVERIFY(writeFile(in, text));
-    const CliResult once =
-        runCli({u"scramble"_s, u"--rule"_s, rule, u"-o"_s, out, u"--force"_s, in}, {}, config);
-    QCOMPARE(once.exitCode, 0);
-    QCOMPARE(readFile(out), scrambled);
-    const CliResult twice = runCli({u"scramble"_s, u"--rule"_s, rule}, scrambled, config);
-    QCOMPARE(twice.exitCode, 0);
-    QCOMPARE(twice.out, text);
-}
-
-void CliRoundTrip::frozenTexts_data()
-{
-    QTest::addColumn<QString>("cipherFile");
-    QTest::addColumn<QStringList>("choice");
-    QTest::newRow("64 bit, unpacked")
-        << u"letter-64.txt"_s << QStringList{u"--key-size"_s, u"64"_s, u"--unpacked"_s};
-    QTest::newRow("64 bit, unpacked, detected") << u"letter-64.txt"_s << QStringList{};
-    QTest::newRow("1600 bit, packed")
-        << u"letter-1600-packed.txt"_s << QStringList{u"--key-size"_s, u"1600"_s, u"--packed"_s};
-    QTest::newRow("1600 bit, packed, detected") << u"letter-1600-packed.txt"_s << QStringList{};
+    const std::string withBreak = "ab\r\ncd";
+    const struct {
+        const char* name;
+        const char* rule;
+        std::string text;
+        std::string scrambled;
+    } cases[] = {
+        {"switch moves CR and LF like letters", "switch", withBreak, "ba\n\rdc"},
+        {"reverse-1", "reverse-1", withBreak, "dc\n\rba"},
+        {"reverse-2", "reverse-2", withBreak, "\rbadc\n"},
+        {"reverse-2, odd length", "reverse-2", "abcde", "baedc"},
+        {"switch, odd length", "switch", "abcde", "badce"},
+        {"empty", "reverse-1", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(dir / "scramble-in", c.text);
+        const ProcessResult once = cli({"scramble", "--rule", c.rule, "-o", dir / "scramble-out",
+                                        "--force", dir / "scramble-in"});
+        EXPECT_EQ(once.exitCode, 0) << once.err;
+        EXPECT_EQ(readAll(dir / "scramble-out"), c.scrambled);
+        const ProcessResult twice = cli({"scramble", "--rule", c.rule}, c.scrambled);
+        EXPECT_EQ(twice.exitCode, 0);
+        EXPECT_EQ(twice.out, c.text);
+    }
 }
 
 // Texts encrypted once and kept: a change of the format fails here.
-void CliRoundTrip::frozenTexts()
+TEST_F(CliRoundTrip, FrozenTexts)
 {
-    QFETCH(QString, cipherFile);
-    QFETCH(QStringList, choice);
-    const QString data = QStringLiteral(KELVANE_TEST_DATA "/cli/");
-    const CliResult r = runCli(
-        QStringList{u"decrypt"_s} + choice +
-            QStringList{u"--password-file"_s, data + u"letter-password.txt"_s, data + cipherFile},
-        {}, path(u"config"_s));
-    QCOMPARE(r.err, QByteArray());
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, readFile(data + u"letter.txt"_s));
+    const fs::path data = fs::path(KELVANE_TEST_DATA) / "cli";
+    const struct {
+        const char* name;
+        const char* cipherFile;
+        std::vector<std::string> choice;
+    } cases[] = {
+        {"64 bit, unpacked", "letter-64.txt", {"--key-size", "64", "--unpacked"}},
+        {"64 bit, unpacked, detected", "letter-64.txt", {}},
+        {"1600 bit, packed", "letter-1600-packed.txt", {"--key-size", "1600", "--packed"}},
+        {"1600 bit, packed, detected", "letter-1600-packed.txt", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> decrypt{"decrypt"};
+        decrypt.insert(decrypt.end(), c.choice.begin(), c.choice.end());
+        decrypt.insert(decrypt.end(),
+                       {"--password-file", data / "letter-password.txt", data / c.cipherFile});
+        const ProcessResult r = cli(decrypt);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, readAll(data / "letter.txt"));
+    }
 }
 
-void CliRoundTrip::version()
+TEST_F(CliRoundTrip, VersionAndHelp)
 {
-    const CliResult r = runCli({u"--version"_s}, {}, path(u"config"_s));
-    QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.out.contains("1.04"), r.out.constData());
-    const CliResult help = runCli({u"--help"_s}, {}, path(u"config"_s));
-    QCOMPARE(help.exitCode, 0);
+    const ProcessResult r = cli({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("1.04"), std::string::npos) << r.out;
+    const ProcessResult help = cli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
     // The password's place in the synopsis names its three sources, not a bare slot.
-    QVERIFY2(help.out.contains("[--password-file FILE | --password-fd N | --fallback]"),
-             help.out.constData());
-    QVERIFY2(!help.out.contains("PASSWORD"), help.out.constData());
+    EXPECT_NE(help.out.find("[--password-file FILE | --password-fd N | --fallback]"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.out.find("PASSWORD"), std::string::npos) << help.out;
 }
 
-QTEST_GUILESS_MAIN(CliRoundTrip)
-#include "CliRoundTripTest.moc"
+} // namespace

@@ -1,15 +1,11 @@
 // kelvane-cli asking for the password on a terminal: a pseudo-terminal stands in for the user's,
 // so the test can type, press Ctrl+D, stop the program as Ctrl+Z does and resume it, and read
 // back what the terminal showed and whether it echoes.
-#include "CliRunner.h"
-#include "ProcessRunner.h"
+#include "CliFixture.h"
 
 #include "Vornaldec.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-#include <QTest>
-
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -18,7 +14,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
+using namespace kelvane::test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,16 +30,15 @@ constexpr int patienceMs = 30000;
 // on a pipe: the program's pid, 'S' whenever it stops, and 'E' with the exit code at its end.
 class PtyChild {
 public:
-    PtyChild(const QStringList& arguments, const QString& configHome)
+    PtyChild(const std::vector<std::string>& arguments, const fs::path& configHome)
     {
-        std::vector<QByteArray> args{QByteArray(kelvane::test::cliPath())};
-        for (const QString& a : arguments)
-            args.push_back(a.toLocal8Bit());
+        std::vector<std::string> args{cliPath()};
+        args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
-        for (QByteArray& a : args)
+        for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::setenv("XDG_CONFIG_HOME", configHome.toLocal8Bit().constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         int report[2];
         if (::pipe(report) != 0)
             return;
@@ -97,14 +93,14 @@ public:
     pid_t pid() const { return pid_; }
 
     /// Reads what the terminal shows until it holds `text` `count` times in all.
-    bool waitFor(const QByteArray& text, int count = 1)
+    bool waitFor(const std::string& text, int count = 1)
     {
-        while (shown_.count(text) < count)
+        while (occurrences(text) < count)
             if (!readSome())
                 return false;
         return true;
     }
-    void type(const QByteArray& keys) { (void)!::write(master_, keys.constData(), keys.size()); }
+    void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
     bool echoes() const
     {
         termios mode{};
@@ -128,9 +124,17 @@ public:
         }
         return code;
     }
-    const QByteArray& shown() const { return shown_; }
+    const std::string& shown() const { return shown_; }
 
 private:
+    int occurrences(const std::string& text) const
+    {
+        int n = 0;
+        for (std::size_t at = shown_.find(text); at != std::string::npos;
+             at = shown_.find(text, at + text.size()))
+            ++n;
+        return n;
+    }
     bool readReport(void* data, std::size_t size)
     {
         pollfd p{report_, POLLIN, 0};
@@ -146,7 +150,7 @@ private:
         const ssize_t n = ::read(master_, block, sizeof block);
         if (n <= 0) // EIO once the child has closed the terminal
             return false;
-        shown_.append(block, n);
+        shown_.append(block, std::size_t(n));
         return true;
     }
 
@@ -155,151 +159,119 @@ private:
     pid_t shell_ = -1;
     pid_t pid_ = -1;
     bool ended_ = false;
-    QByteArray shown_;
+    std::string shown_;
 };
 
-} // namespace
-
-class CliTerminal : public QObject {
-    Q_OBJECT
-
-private Q_SLOTS:
-    void initTestCase();
-    void ctrlDAtFirstPromptEndsTheRun_data();
-    void ctrlDAtFirstPromptEndsTheRun();
-    void echoStaysOffAfterStopAndResume();
-    void encryptToTheTerminalEndsWithALineBreak_data();
-    void encryptToTheTerminalEndsWithALineBreak();
-    void signalAtThePromptLeavesNoBackup_data();
-    void signalAtThePromptLeavesNoBackup();
-
-private:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
+class CliTerminal : public CliFixture {
+protected:
+    CliTerminal()
+    {
+        writeAll(passwordFile, "Zebra 42\n");
+        writeAll(dir / "plain", "Meet me at noon.\r\n");
+    }
 };
 
-void CliTerminal::initTestCase()
+bool shows(const PtyChild& child, const std::string& text)
 {
-    QVERIFY(dir_.isValid());
-    QVERIFY(writeFile(path(u"plain"_s), "Meet me at noon.\r\n"));
+    return child.shown().find(text) != std::string::npos;
 }
 
-void CliTerminal::ctrlDAtFirstPromptEndsTheRun_data()
+TEST_F(CliTerminal, CtrlDAtFirstPromptEndsTheRun)
 {
-    QTest::addColumn<QString>("command");
-    QTest::newRow("encrypt") << u"encrypt"_s;
-    QTest::newRow("decrypt") << u"decrypt"_s;
-}
-
-void CliTerminal::ctrlDAtFirstPromptEndsTheRun()
-{
-    QFETCH(QString, command);
-    QStringList arguments{command};
-    if (command == u"encrypt"_s)
-        arguments << u"--key-size"_s << u"64"_s;
-    arguments << u"-o"_s << path(command + u".out"_s) << path(u"plain"_s);
-    PtyChild child(arguments, path(u"config"_s));
-    QVERIFY(child.started());
-    QVERIFY2(child.waitFor("Password: "), child.shown().constData());
-    child.type("\x04");
-    QCOMPARE(child.exitCode(), 2);
-    QVERIFY2(!child.shown().contains("Repeat"), child.shown().constData());
-    QVERIFY2(child.shown().contains("no password given"), child.shown().constData());
-    QVERIFY(!QFile::exists(path(command + u".out"_s)));
+    for (const std::string command : {"encrypt", "decrypt"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> arguments{command};
+        if (command == "encrypt")
+            arguments.insert(arguments.end(), {"--key-size", "64"});
+        arguments.insert(arguments.end(), {"-o", dir / (command + ".out"), dir / "plain"});
+        PtyChild child(arguments, config);
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitFor("Password: ")) << child.shown();
+        child.type("\x04");
+        EXPECT_EQ(child.exitCode(), 2);
+        EXPECT_FALSE(shows(child, "Repeat")) << child.shown();
+        EXPECT_TRUE(shows(child, "no password given")) << child.shown();
+        EXPECT_FALSE(fs::exists(dir / (command + ".out")));
+    }
 }
 
 // Ctrl+Z at the prompt gives the shell its echo back; after fg the prompt is shown again with
 // echo off, and what is typed then is never shown (it was echoed in clear).
-void CliTerminal::echoStaysOffAfterStopAndResume()
+TEST_F(CliTerminal, EchoStaysOffAfterStopAndResume)
 {
-    PtyChild child(
-        {u"encrypt"_s, u"--key-size"_s, u"64"_s, u"-o"_s, path(u"cipher"_s), path(u"plain"_s)},
-        path(u"config"_s));
-    QVERIFY(child.started());
-    QVERIFY(child.waitFor("Password: "));
-    QVERIFY(!child.echoes());
+    PtyChild child({"encrypt", "--key-size", "64", "-o", dir / "cipher", dir / "plain"}, config);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("Password: "));
+    EXPECT_FALSE(child.echoes());
     ::kill(child.pid(), SIGTSTP);
-    QVERIFY(child.waitStopped());
-    QVERIFY(child.echoes());
+    ASSERT_TRUE(child.waitStopped());
+    EXPECT_TRUE(child.echoes());
     ::kill(child.pid(), SIGCONT);
-    QVERIFY2(child.waitFor("Password: ", 2), child.shown().constData());
-    QVERIFY(!child.echoes());
+    ASSERT_TRUE(child.waitFor("Password: ", 2)) << child.shown();
+    EXPECT_FALSE(child.echoes());
     child.type("Zebra 42\n");
-    QVERIFY(child.waitFor("Repeat the password: "));
-    QVERIFY(!child.echoes());
+    ASSERT_TRUE(child.waitFor("Repeat the password: "));
+    EXPECT_FALSE(child.echoes());
     child.type("Zebra 42\n");
-    QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(!child.shown().contains("Zebra"), child.shown().constData());
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_FALSE(shows(child, "Zebra")) << child.shown();
     const std::string plain = kelvane::Vornaldec::decrypt_text(
-        readFile(path(u"cipher"_s)).toStdString(), *kelvane::key_size_by_bits(64), "Zebra 42",
-        "glumpVKR", false);
-    QCOMPARE(QByteArray::fromStdString(plain), "Meet me at noon.\r\n"_ba);
-}
-
-void CliTerminal::encryptToTheTerminalEndsWithALineBreak_data()
-{
-    QTest::addColumn<bool>("toTerminal");
-    QTest::newRow("standard output a terminal: a line break") << true;
-    QTest::newRow("standard output a file: the digits alone") << false;
+        readAll(dir / "cipher"), *kelvane::key_size_by_bits(64), "Zebra 42", "glumpVKR", false);
+    EXPECT_EQ(plain, "Meet me at noon.\r\n");
 }
 
 // The digits end with a line break on a terminal, so the shell's prompt does not stick to them;
 // a file gets the cipher text alone.
-void CliTerminal::encryptToTheTerminalEndsWithALineBreak()
+TEST_F(CliTerminal, EncryptToTheTerminalEndsWithALineBreak)
 {
-    QFETCH(bool, toTerminal);
-    QVERIFY(writeFile(path(u"pw"_s), "Zebra 42\n"));
-    QStringList arguments{u"encrypt"_s, u"--key-size"_s, u"64"_s, u"--password-file"_s,
-                          path(u"pw"_s)};
-    if (!toTerminal)
-        arguments << u"-o"_s << path(u"to-file"_s) << u"--force"_s;
-    arguments << path(u"plain"_s);
-    PtyChild child(arguments, path(u"config"_s));
-    QVERIFY(child.started());
-    QCOMPARE(child.exitCode(), 0);
-    const QByteArray digits = toTerminal ? child.shown() : readFile(path(u"to-file"_s));
-    const qsizetype length = 64 + 8 * 18;
-    QCOMPARE(digits.size(), toTerminal ? length + 2 : length); // the terminal shows LF as CR LF
-    if (toTerminal)
-        QVERIFY(digits.endsWith("\r\n"));
-    const std::string plain = kelvane::Vornaldec::decrypt_text(digits.left(length).toStdString(),
-                                                               *kelvane::key_size_by_bits(64),
-                                                               "Zebra 42", "glumpVKR", false);
-    QCOMPARE(QByteArray::fromStdString(plain), "Meet me at noon.\r\n"_ba);
+    for (const bool toTerminal : {true, false}) {
+        SCOPED_TRACE(toTerminal ? "standard output a terminal: a line break"
+                                : "standard output a file: the digits alone");
+        std::vector<std::string> arguments{"encrypt", "--key-size", "64", "--password-file",
+                                           passwordFile};
+        if (!toTerminal)
+            arguments.insert(arguments.end(), {"-o", dir / "to-file", "--force"});
+        arguments.push_back(dir / "plain");
+        PtyChild child(arguments, config);
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.exitCode(), 0);
+        const std::string digits = toTerminal ? child.shown() : readAll(dir / "to-file");
+        const std::size_t length = 64 + 8 * 18;
+        // The terminal shows LF as CR LF.
+        EXPECT_EQ(digits.size(), toTerminal ? length + 2 : length);
+        if (toTerminal) {
+            EXPECT_EQ(digits.substr(std::min(digits.size(), length)), "\r\n");
+        }
+        const std::string plain = kelvane::Vornaldec::decrypt_text(digits.substr(0, length),
+                                                                   *kelvane::key_size_by_bits(64),
+                                                                   "Zebra 42", "glumpVKR", false);
+        EXPECT_EQ(plain, "Meet me at noon.\r\n");
+    }
 }
 
-void CliTerminal::signalAtThePromptLeavesNoBackup_data()
-{
-    QTest::addColumn<int>("signal");
-    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP (the terminal closed)") << int(SIGHUP);
-}
+class CliSignalAtThePrompt : public CliTerminal, public ::testing::WithParamInterface<int> {};
 
 // Regression: a signal at the prompt ended the program without the handler that removes its
 // temporary files, so the copy of the old content put aside for a file written in place (one
 // with a second link) stayed beside it. The terminal gets its echo back as well.
-void CliTerminal::signalAtThePromptLeavesNoBackup()
+TEST_P(CliSignalAtThePrompt, LeavesNoBackup)
 {
-    QFETCH(int, signal);
-    QTemporaryDir outDir;
-    const QString out = outDir.filePath(u"out"_s);
-    QVERIFY(writeFile(out, "the old content"));
-    QCOMPARE(::link(QFile::encodeName(out).constData(),
-                    QFile::encodeName(outDir.filePath(u"link"_s)).constData()),
-             0);
-    PtyChild child(
-        {u"encrypt"_s, u"--key-size"_s, u"64"_s, u"-o"_s, out, u"--force"_s, path(u"plain"_s)},
-        path(u"config"_s));
-    QVERIFY(child.started());
-    QVERIFY2(child.waitFor("Password: "), child.shown().constData());
-    ::kill(child.pid(), signal);
-    QCOMPARE(child.exitCode(), -1);
-    QVERIFY(child.echoes());
-    QCOMPARE(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{u"link"_s, u"out"_s}));
-    QCOMPARE(readFile(out), "the old content"_ba);
+    const TempDir outDir;
+    const fs::path out = outDir / "out";
+    writeAll(out, "the old content");
+    ASSERT_EQ(::link(out.c_str(), (outDir / "link").c_str()), 0);
+    PtyChild child({"encrypt", "--key-size", "64", "-o", out, "--force", dir / "plain"}, config);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("Password: ")) << child.shown();
+    ::kill(child.pid(), GetParam());
+    EXPECT_EQ(child.exitCode(), -1);
+    EXPECT_TRUE(child.echoes());
+    EXPECT_EQ(outDir.entries(), (std::vector<std::string>{"link", "out"}));
+    EXPECT_EQ(readAll(out), "the old content");
 }
 
-QTEST_GUILESS_MAIN(CliTerminal)
-#include "CliTerminalTest.moc"
+// SIGINT is Ctrl+C, SIGHUP the terminal closed.
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalAtThePrompt, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+} // namespace

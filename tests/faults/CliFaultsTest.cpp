@@ -103,13 +103,8 @@ TEST_P(CliCutInput, FailsAndKeepsTheOldOutput)
     EXPECT_TRUE(fs::is_empty(tmp)) << "the held-back output is removed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, CliCutInput, ::testing::ValuesIn(cuts), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cuts, CliCutInput, ::testing::ValuesIn(cuts),
+                         [](const auto& info) { return testName(info.param.name); });
 
 // Every command whose output outgrows a pipe's buffer meets the reader going away.
 TEST_F(CliFaults, ClosedOutputPipeEndsWithAnInputOutputFailure)
@@ -135,16 +130,9 @@ TEST_F(CliFaults, ClosedOutputPipeEndsWithAnInputOutputFailure)
 
 TEST_F(CliFaults, FullDiskOnStandardOutput)
 {
-    std::vector<std::string> shell{
-        "-c", R"("$0" "$@" >/dev/full)", cliPath(),   "encrypt", "--key-size",
-        "64", "--password-file",         passwordFile};
-    const ProcessResult r = runProcess({"/bin/bash",
-                                        shell,
-                                        lettersOf(1 << 20),
-                                        {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
-                                        {},
-                                        -1,
-                                        {}});
+    const ProcessResult r =
+        shell(R"("$0" "$@" >/dev/full)",
+              {"encrypt", "--key-size", "64", "--password-file", passwordFile}, lettersOf(1 << 20));
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
 }
@@ -250,13 +238,7 @@ TEST_F(CliFaults, DamagedTextLeavesStandardOutputFileAsItWas)
         const std::string script =
             std::string(R"("$0" decrypt --key-size 64 --unpacked --password-file "$1" "$2" )") +
             redirection + R"("$3")";
-        return runProcess({"/bin/sh",
-                           {"-c", script, cliPath(), passwordFile, dir / "damaged", out},
-                           {},
-                           {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
-                           {},
-                           -1,
-                           {}});
+        return shell(script, {passwordFile, dir / "damaged", out});
     };
     const ProcessResult r = decryptInto(">>", dir / "out");
     EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -316,13 +298,7 @@ TEST_F(CliFaults, ClosedStandardDescriptors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(dir / "out");
-        const ProcessResult r = runProcess({"/bin/sh",
-                                            {"-c", c.script, cliPath(), passwordFile, dir.path()},
-                                            {},
-                                            {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
-                                            {},
-                                            -1,
-                                            {}});
+        const ProcessResult r = shell(c.script, {passwordFile, dir.path()});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_NE(r.err.find(c.saying), std::string::npos) << r.err;
         const bool toFile = std::string(c.script).find("-o ") != std::string::npos;

@@ -8,6 +8,9 @@
 #include "FileReader.h"
 #include "Temporaries.h"
 
+#include "Files.h"
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,6 +31,8 @@
 #include <unistd.h>
 
 using namespace kelvane;
+using kelvane::test::readAll;
+using kelvane::test::writeAll;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,19 +45,14 @@ bool isRoot()
     return ::geteuid() == 0;
 }
 
-struct TempDir {
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "FileSaverTest-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-        ::chmod(path.c_str(), 0755);
-    }
-    ~TempDir()
+// The shared temporary folder, open to the other user some tests run as, and able to take a
+// small tmpfs over it.
+struct SaveFolder {
+    SaveFolder() : path(folder.path()) { ::chmod(path.c_str(), 0755); }
+    ~SaveFolder()
     {
         if (mounted)
             ::umount2(path.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
     }
     // A tmpfs of `kb` kilobytes over the folder; false when the system does not allow it.
     bool mountSmall(int kb)
@@ -64,25 +64,13 @@ struct TempDir {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
     std::set<std::string> names() const
     {
-        std::set<std::string> result;
-        for (const auto& entry : fs::directory_iterator(path))
-            result.insert(entry.path().filename().string());
-        return result;
+        const std::vector<std::string> entries = folder.entries();
+        return {entries.begin(), entries.end()};
     }
+    kelvane::test::TempDir folder; // removed after the destructor has unmounted the tmpfs
     std::string path;
     bool mounted = false;
 };
-
-void put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string get(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Saved {
     bool ok;
@@ -152,9 +140,9 @@ const std::string newText = std::string(20000, 'n') + "\r\nthe new text\r\n";
 struct Keep {
     const char* name;
     // Gives the file its property; false when this system cannot.
-    bool (*make)(const TempDir& dir, const std::string& file);
+    bool (*make)(const SaveFolder& dir, const std::string& file);
     // Compares the property after the save; returns what differs, or empty.
-    std::string (*check)(const TempDir& dir, const std::string& file, const struct stat& before);
+    std::string (*check)(const SaveFolder& dir, const std::string& file, const struct stat& before);
     FileSaver::Method method;
 };
 
@@ -170,9 +158,9 @@ TEST_P(KeepsWhatTheFileWas, afterASave)
     if (!isRoot())
         GTEST_SKIP() << "changing owners and groups needs root";
     const Keep& keep = GetParam();
-    TempDir dir;
+    SaveFolder dir;
     const std::string file = dir / "letter.txt";
-    put(file, oldText);
+    writeAll(file, oldText);
     if (!keep.make(dir, file))
         GTEST_SKIP() << "this file system does not take " << keep.name;
     const std::set<std::string> namesBefore = dir.names();
@@ -183,7 +171,7 @@ TEST_P(KeepsWhatTheFileWas, afterASave)
 
     ASSERT_TRUE(saved.ok) << std::strerror(saved.error);
     EXPECT_EQ(saved.method, keep.method);
-    EXPECT_EQ(get(file), newText);
+    EXPECT_EQ(readAll(file), newText);
     EXPECT_EQ(keep.check(dir, file, before), "");
     EXPECT_EQ(dir.names(), namesBefore); // no temporary or backup left
 }
@@ -210,68 +198,68 @@ INSTANTIATE_TEST_SUITE_P(
     FileSaver, KeepsWhatTheFileWas,
     testing::Values(
         Keep{"another group",
-             [](const TempDir&, const std::string& f) {
+             [](const SaveFolder&, const std::string& f) {
                  return ::chown(f.c_str(), 0, nogroup) == 0;
              },
-             [](const TempDir&, const std::string& f, const struct stat& b) {
+             [](const SaveFolder&, const std::string& f, const struct stat& b) {
                  return sameStat(f, b);
              },
              FileSaver::Method::Replace},
         Keep{"set-id bits",
-             [](const TempDir&, const std::string& f) { return ::chmod(f.c_str(), 06751) == 0; },
-             [](const TempDir&, const std::string& f, const struct stat& b) {
+             [](const SaveFolder&, const std::string& f) { return ::chmod(f.c_str(), 06751) == 0; },
+             [](const SaveFolder&, const std::string& f, const struct stat& b) {
                  return sameStat(f, b);
              },
              FileSaver::Method::Replace},
         Keep{"an extended attribute",
-             [](const TempDir&, const std::string& f) {
+             [](const SaveFolder&, const std::string& f) {
                  return ::setxattr(f.c_str(), "user.origin", "scanner", 7, 0) == 0;
              },
-             [](const TempDir&, const std::string& f, const struct stat& b) {
+             [](const SaveFolder&, const std::string& f, const struct stat& b) {
                  return sameStat(f, b) +
                         (xattr(f, "user.origin") == "scanner" ? "" : "user.origin");
              },
              FileSaver::Method::Replace},
         Keep{"an access ACL",
-             [](const TempDir&, const std::string& f) {
+             [](const SaveFolder&, const std::string& f) {
                  const std::string acl = accessAcl();
                  return ::setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(),
                                    0) == 0;
              },
-             [](const TempDir&, const std::string& f, const struct stat& b) {
+             [](const SaveFolder&, const std::string& f, const struct stat& b) {
                  return sameStat(f, b) +
                         (xattr(f, "system.posix_acl_access") == accessAcl() ? "" : "the ACL");
              },
              FileSaver::Method::Replace},
         Keep{"a second hard link",
-             [](const TempDir& d, const std::string& f) {
+             [](const SaveFolder& d, const std::string& f) {
                  return ::link(f.c_str(), (d / "other-name.txt").c_str()) == 0;
              },
-             [](const TempDir& d, const std::string& f, const struct stat& b) {
+             [](const SaveFolder& d, const std::string& f, const struct stat& b) {
                  struct stat other {};
                  ::stat((d / "other-name.txt").c_str(), &other);
                  return sameStat(f, b) + (other.st_ino == b.st_ino ? "" : "inode ") +
-                        (get(d / "other-name.txt") == newText ? "" : "the other link's text");
+                        (readAll(d / "other-name.txt") == newText ? "" : "the other link's text");
              },
              FileSaver::Method::InPlace},
         Keep{"another owner",
-             [](const TempDir&, const std::string& f) {
+             [](const SaveFolder&, const std::string& f) {
                  return ::chown(f.c_str(), nobody, nogroup) == 0 && ::chmod(f.c_str(), 0604) == 0;
              },
-             [](const TempDir&, const std::string& f, const struct stat& b) {
+             [](const SaveFolder&, const std::string& f, const struct stat& b) {
                  return sameStat(f, b);
              },
              FileSaver::Method::InPlace},
         Keep{"a symbolic link to it",
-             [](const TempDir& d, const std::string& f) {
+             [](const SaveFolder& d, const std::string& f) {
                  return ::rename(f.c_str(), (d / "target.txt").c_str()) == 0 &&
                         ::symlink("target.txt", f.c_str()) == 0;
              },
-             [](const TempDir& d, const std::string& f, const struct stat&) {
+             [](const SaveFolder& d, const std::string& f, const struct stat&) {
                  struct stat link {};
                  ::lstat(f.c_str(), &link);
                  return std::string(S_ISLNK(link.st_mode) ? "" : "the link ") +
-                        (get(d / "target.txt") == newText ? "" : "the target's text");
+                        (readAll(d / "target.txt") == newText ? "" : "the target's text");
              },
              FileSaver::Method::Replace}),
     [](const testing::TestParamInfo<Keep>& info) {
@@ -288,7 +276,7 @@ TEST(FileSaver, savesInPlaceWhereReplacingWouldLoseSomething)
 {
     if (!isRoot())
         GTEST_SKIP() << "running as another user needs root";
-    TempDir dir;
+    SaveFolder dir;
     const std::string locked = dir / "locked";
     const std::string open = dir / "open";
     const std::string cache = dir / "cache";
@@ -299,7 +287,7 @@ TEST(FileSaver, savesInPlaceWhereReplacingWouldLoseSomething)
     const std::string inLocked = locked + "/letter.txt";
     const std::string otherGroup = open + "/letter.txt";
     for (const std::string& f : {inLocked, otherGroup}) {
-        put(f, oldText);
+        writeAll(f, oldText);
         ASSERT_EQ(::chmod(f.c_str(), 0664), 0);
     }
     ASSERT_EQ(::chown(inLocked.c_str(), nobody, nogroup), 0);
@@ -312,7 +300,7 @@ TEST(FileSaver, savesInPlaceWhereReplacingWouldLoseSomething)
             return saved.ok ? (saved.method == FileSaver::Method::InPlace ? 0 : 1) : 2;
         });
         EXPECT_EQ(status, 0) << "0 in place, 1 replaced, 2 failed, 100 could not become nobody";
-        EXPECT_EQ(get(f), newText);
+        EXPECT_EQ(readAll(f), newText);
         struct stat st {};
         ASSERT_EQ(::stat(f.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, nobody);
@@ -320,7 +308,7 @@ TEST(FileSaver, savesInPlaceWhereReplacingWouldLoseSomething)
         EXPECT_EQ(st.st_mode & 07777, 0664u);
     }
     EXPECT_TRUE(fs::is_empty(cache)); // the backup went again
-    EXPECT_EQ(TempDir{}.names().size(), 0u);
+    EXPECT_EQ(SaveFolder{}.names().size(), 0u);
 }
 
 // A full disk at each step of each way of saving: the old file stays whole and no temporary
@@ -330,13 +318,13 @@ TEST(FileSaver, fullDiskLeavesTheOldFileAndNoTemporary)
     for (const bool unnamed : {true, false}) {
         for (const char* kind : {"new file", "replaced", "in place"}) {
             SCOPED_TRACE(std::string(kind) + (unnamed ? ", unnamed temporary" : ", named"));
-            TempDir dir;
+            SaveFolder dir;
             if (!dir.mountSmall(64))
                 GTEST_SKIP() << "needs root to mount a small tmpfs";
             const std::string file = dir / "letter.txt";
             const bool exists = std::string(kind) != "new file";
             if (exists)
-                put(file, std::string(20000, 'o'));
+                writeAll(file, std::string(20000, 'o'));
             if (std::string(kind) == "in place") {
                 ASSERT_EQ(::link(file.c_str(), (dir / "link.txt").c_str()), 0);
             }
@@ -348,7 +336,7 @@ TEST(FileSaver, fullDiskLeavesTheOldFileAndNoTemporary)
             EXPECT_EQ(saved.error, ENOSPC) << std::strerror(saved.error);
             EXPECT_EQ(dir.names(), namesBefore);
             if (exists) {
-                EXPECT_EQ(get(file), std::string(20000, 'o'));
+                EXPECT_EQ(readAll(file), std::string(20000, 'o'));
             }
         }
     }
@@ -359,9 +347,9 @@ TEST(FileSaver, fullDiskLeavesTheOldFileAndNoTemporary)
 // pattern that belongs to another user.
 TEST(FileSaver, nextSaveRemovesTheTemporaryOfAKilledSave)
 {
-    TempDir dir;
+    SaveFolder dir;
     const std::string file = dir / "letter.txt";
-    put(file, oldText);
+    writeAll(file, oldText);
     const pid_t pid = ::fork();
     if (pid == 0) {
         FileSaver saver({false, {}});
@@ -380,10 +368,10 @@ TEST(FileSaver, nextSaveRemovesTheTemporaryOfAKilledSave)
     struct stat st {};
     ASSERT_EQ(::stat((dir / stale).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(get(file), oldText);
+    EXPECT_EQ(readAll(file), oldText);
 
     const std::string foreign = dir / ".kelvane-save-Foreig";
-    put(foreign, "another user's");
+    writeAll(foreign, "another user's");
     const bool canChown = isRoot() && ::chown(foreign.c_str(), nobody, nogroup) == 0;
     FileSaver running({false, {}});
     ASSERT_TRUE(running.open(dir / "running.txt"));
@@ -395,7 +383,7 @@ TEST(FileSaver, nextSaveRemovesTheTemporaryOfAKilledSave)
     EXPECT_EQ(names.count(".kelvane-save-Foreig"), canChown ? 1u : 0u);
     EXPECT_EQ(names.size(), canChown ? 4u : 3u) << "letter, other, the running save's temporary";
     EXPECT_TRUE(running.write(newText) && running.commit());
-    EXPECT_EQ(get(dir / "running.txt"), newText);
+    EXPECT_EQ(readAll(dir / "running.txt"), newText);
 }
 
 // Regression: opening a file that another program kept appending to never ended. The other
@@ -403,9 +391,9 @@ TEST(FileSaver, nextSaveRemovesTheTemporaryOfAKilledSave)
 // does not depend on how threads are scheduled).
 TEST(FileReader, readsAGrowingFileToItsSizeAtOpening)
 {
-    TempDir dir;
+    SaveFolder dir;
     const std::string file = dir / "log.txt";
-    put(file, std::string(4 << 20, 'a'));
+    writeAll(file, std::string(4 << 20, 'a'));
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
     const std::string more(1 << 16, 'b');
@@ -438,11 +426,11 @@ TEST(FileReader, readsWhatTheSystemMakesAsItIsRead)
 // beyond the machine's memory (a sparse file), and beyond an address space limit.
 TEST(FileReader, refusesWhatCannotFitBeforeReading)
 {
-    TempDir dir;
+    SaveFolder dir;
     const std::string huge = dir / "huge.txt";
     const std::uint64_t size =
         std::max<std::uint64_t>(std::uint64_t(40) << 30, memoryForDocument() + (1ull << 30));
-    if (::truncate((put(huge, ""), huge.c_str()), off_t(size)) != 0)
+    if (::truncate((writeAll(huge, ""), huge.c_str()), off_t(size)) != 0)
         GTEST_SKIP() << "this file system takes no sparse file of " << size << " bytes";
     std::string content = "kept";
     ReadResult r = readDocument(huge, content);
@@ -450,7 +438,7 @@ TEST(FileReader, refusesWhatCannotFitBeforeReading)
     EXPECT_EQ(content, "kept");
 
     const std::string large = dir / "large.txt";
-    put(large, std::string(std::size_t(256) << 20, 'l'));
+    writeAll(large, std::string(std::size_t(256) << 20, 'l'));
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::ifstream statm("/proc/self/statm");

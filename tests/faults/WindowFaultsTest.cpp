@@ -6,6 +6,7 @@
 
 #include "FileCommands.h"
 #include "FileReader.h"
+#include "Files.h"
 #include "Form1.h"
 #include "ScriptedToolkit.h"
 #include "TextEditor.h"
@@ -39,18 +40,6 @@ namespace {
 const QByteArray savedText = "the text on disk\r\n";
 const std::string editedText = "the edited text, not yet saved\r\n";
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // What a failed command must leave as it was.
 struct WindowState {
     explicit WindowState(Form1& form)
@@ -81,7 +70,7 @@ public:
     Session()
     {
         QDir(dir.path()).mkdir(QStringLiteral("docs"));
-        writeBytes(a(), savedText);
+        writeAll(a(), savedText);
         toolkit.chooseFile(a());
         form.fileCommands().openFile_Click();
         form.Text1->setText(editedText);
@@ -105,9 +94,13 @@ bool make(Target target, const QString& path)
     case FullDevice:
         return ::mknod(p.constData(), S_IFCHR | 0666, ::makedev(1, 7)) == 0;
     case Folder:
-        return QDir().mkpath(path) && writeBytes(path + QStringLiteral("/inside.txt"), savedText);
+        if (!QDir().mkpath(path))
+            return false;
+        writeAll(path + QStringLiteral("/inside.txt"), savedText);
+        return true;
     case Vanished:
-        return writeBytes(path, savedText);
+        writeAll(path, savedText);
+        return true;
     case SmallDisk: {
         // A tmpfs of 64 KB over the file's folder (unmounted by the test).
         const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
@@ -118,7 +111,8 @@ bool make(Target target, const QString& path)
         // Sparse, and larger than the memory the process can take.
         const std::uint64_t size =
             std::max<std::uint64_t>(std::uint64_t(40) << 30, memoryForDocument() + (1ull << 30));
-        return writeBytes(path, {}) && ::truncate(p.constData(), off_t(size)) == 0;
+        writeAll(path, {});
+        return ::truncate(p.constData(), off_t(size)) == 0;
     }
     case Fifo:
         return ::mkfifo(p.constData(), 0666) == 0;
@@ -245,7 +239,7 @@ void WindowFaultsTest::saveAs()
              qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
     COMPARE_STATE(s.form, before);
-    QCOMPARE(readBytes(s.a()), savedText);
+    QCOMPARE(readAll(s.a()), savedText);
 }
 
 void WindowFaultsTest::open_data()
@@ -296,7 +290,7 @@ void WindowFaultsTest::open()
              qPrintable(messages[1]));
     QVERIFY2(messages[1].contains(reason), qPrintable(messages[1]));
     COMPARE_STATE(s.form, before);
-    QCOMPARE(readBytes(s.a()), savedText);
+    QCOMPARE(readAll(s.a()), savedText);
 }
 
 void WindowFaultsTest::interruptedSave_data()
@@ -315,7 +309,7 @@ void WindowFaultsTest::interruptedSave()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("letter.txt"));
     const QByteArray old = QByteArray(300000, 'o') + "\r\nthe old file\r\n";
-    QVERIFY(writeBytes(file, old));
+    writeAll(file, old);
 
     QProcess helper;
     QStringList args{file, QString::number(qint64(128) << 20)};
@@ -338,7 +332,7 @@ void WindowFaultsTest::interruptedSave()
     QVERIFY(helper.waitForFinished(60000));
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
     QCOMPARE(helper.exitCode(), signal);
-    QCOMPARE(readBytes(file), old);
+    QCOMPARE(readAll(file), old);
 }
 
 // Regression: Save replaced the file with a new one, which lost its group, extended attributes
@@ -362,14 +356,14 @@ void WindowFaultsTest::saveKeepsWhatTheFileWas()
         QCOMPARE(::stat(a.constData(), &st), 0);
         QCOMPARE(st.st_gid, gid_t(65534));
         QCOMPARE(st.st_mode & 07777, mode_t(02640));
-        QCOMPARE(readBytes(s.a()), QByteArray::fromStdString(editedText));
+        QCOMPARE(readAll(s.a()), QByteArray::fromStdString(editedText));
         if (attributes) {
             char value[16] = {};
             QCOMPARE(::getxattr(a.constData(), "user.origin", value, sizeof value), ssize_t(7));
             QCOMPARE(QByteArray(value), QByteArray("scanner"));
         }
         if (linked)
-            QCOMPARE(readBytes(QFile::decodeName(link)), QByteArray::fromStdString(editedText));
+            QCOMPARE(readAll(QFile::decodeName(link)), QByteArray::fromStdString(editedText));
     }
     QCOMPARE(QDir(s.path(QStringLiteral("docs"))).entryList(QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("a.txt"), QStringLiteral("link.txt")}));
@@ -382,7 +376,7 @@ void WindowFaultsTest::openOfAGrowingFileEnds()
     Session s;
     const QString log = s.path(QStringLiteral("log.txt"));
     // Large enough that the read takes a while, so the writer appends while it runs.
-    QVERIFY(writeBytes(log, QByteArray(64 << 20, 'a')));
+    writeAll(log, QByteArray(64 << 20, 'a'));
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND);
@@ -472,7 +466,7 @@ void WindowFaultsTest::staleTemporaryOfAKilledSaveIsRemoved()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("letter.txt"));
     const QByteArray old = "the old file\r\n";
-    QVERIFY(writeBytes(file, old));
+    writeAll(file, old);
     QProcess helper;
     helper.start(QStringLiteral(KELVANE_NO_UNNAMED),
                  {QStringLiteral(KELVANE_SAVE_HELPER), file, QString::number(qint64(128) << 20)});
@@ -494,7 +488,7 @@ void WindowFaultsTest::staleTemporaryOfAKilledSaveIsRemoved()
         QSKIP("the save ended before the test could stop it");
     ::kill(pid_t(helper.processId()), SIGKILL);
     QVERIFY(helper.waitForFinished(60000));
-    QCOMPARE(readBytes(file), old);
+    QCOMPARE(readAll(file), old);
     const QStringList left = temporaries();
     QCOMPARE(left.size(), 1);
     QCOMPARE(QFileInfo(dir.filePath(left.first())).permissions(),
@@ -529,7 +523,7 @@ void WindowFaultsTest::saveEndedBySignal()
     const QString file = dir.filePath(QStringLiteral("letter.txt"));
     const QString link = dir.filePath(QStringLiteral("link.txt"));
     const QByteArray old = QByteArray(300000, 'o') + "\r\nthe old file\r\n";
-    QVERIFY(writeBytes(file, old));
+    writeAll(file, old);
     if (inPlace)
         QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()),
                  0);
@@ -566,9 +560,9 @@ void WindowFaultsTest::saveEndedBySignal()
     QVERIFY(helper.waitForFinished(60000));
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
     QCOMPARE(helper.exitCode(), signal);
-    QCOMPARE(readBytes(file), old);
+    QCOMPARE(readAll(file), old);
     if (inPlace)
-        QCOMPARE(readBytes(link), old);
+        QCOMPARE(readAll(link), old);
     QCOMPARE(others(), QStringList());
 }
 

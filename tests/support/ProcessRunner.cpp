@@ -1,8 +1,6 @@
 #include "ProcessRunner.h"
 
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,20 +8,6 @@
 extern char** environ;
 
 namespace kelvane::test {
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeAll(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path.string());
-}
 
 const char* cliPath()
 {

@@ -5,6 +5,7 @@
 // of its own, without a controlling terminal, so kelvane-cli can never stop to ask for a
 // password.
 
+#include "Files.h"
 #include "TempDir.h"
 
 #include <filesystem>
@@ -35,8 +36,5 @@ ProcessResult runProcess(const ProcessCall& call);
 
 /// The kelvane-cli program of this build.
 const char* cliPath();
-
-std::string readAll(const std::filesystem::path& path);
-void writeAll(const std::filesystem::path& path, const std::string& bytes);
 
 } // namespace kelvane::test

@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 
+#include <cctype>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -12,22 +13,38 @@ CliFixture::CliFixture() : config(dir / "config"), tmp(dir / "tmp"), passwordFil
     writeAll(passwordFile, password + "\n");
 }
 
+ProcessCall CliFixture::cliCall(const std::vector<std::string>& arguments,
+                                const std::string& input) const
+{
+    return {cliPath(), arguments, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
+            {},        -1,        {}};
+}
+
 ProcessResult CliFixture::cli(const std::vector<std::string>& arguments, const std::string& input,
                               const std::filesystem::path& fd3) const
 {
-    return runProcess(
-        {cliPath(), arguments, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}, fd3, -1, {}});
+    ProcessCall call = cliCall(arguments, input);
+    call.fd3 = fd3;
+    return runProcess(call);
+}
+
+ProcessResult CliFixture::shell(const std::string& script,
+                                const std::vector<std::string>& arguments,
+                                const std::string& input) const
+{
+    std::vector<std::string> shellArguments{"-c", script, cliPath()};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    ProcessCall call = cliCall(shellArguments, input);
+    call.program = "/bin/bash";
+    return runProcess(call);
 }
 
 ProcessResult CliFixture::cliIntoClosedPipe(const std::vector<std::string>& arguments,
                                             const std::string& input) const
 {
-    std::vector<std::string> shell{"-c", R"("$0" "$@" | head -c 10 >/dev/null
+    ProcessResult r = shell(R"("$0" "$@" | head -c 10 >/dev/null
 exit "${PIPESTATUS[0]}")",
-                                   cliPath()};
-    shell.insert(shell.end(), arguments.begin(), arguments.end());
-    ProcessResult r = runProcess(
-        {"/bin/bash", shell, input, {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}, {}, -1, {}});
+                            arguments, input);
     if (r.exitCode > 128) { // bash reports a child ended by a signal as 128 + the signal
         r.signal = r.exitCode - 128;
         r.exitCode = -1;
@@ -66,6 +83,15 @@ std::string lettersOf(std::size_t size)
         text += "All work and no play makes a dull text.\r\n";
     text.resize(size);
     return text;
+}
+
+std::string testName(std::string_view description)
+{
+    std::string name(description);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 } // namespace kelvane::test

@@ -1,10 +1,14 @@
 #pragma once
-// kelvane-cli in a folder of its own: settings under it (none unless a test writes them), its
-// temporary files under it, and a password file.
+// kelvane-cli run as a script would, in a folder of its own: settings under it (none unless a
+// test writes them), its temporary files under it, and a file holding the password. Every test
+// of the tool, of its failures and faults alike, is a test over this fixture.
 
+#include "Files.h"
 #include "ProcessRunner.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace kelvane::test {
 
@@ -12,9 +16,18 @@ class CliFixture : public ::testing::Test {
 protected:
     CliFixture();
 
-    /// Runs kelvane-cli with `arguments` and `input` as standard input.
+    /// Runs kelvane-cli with `arguments` and `input` as standard input; `fd3`, when given, is
+    /// opened as its descriptor 3.
     ProcessResult cli(const std::vector<std::string>& arguments, const std::string& input = {},
                       const std::filesystem::path& fd3 = {}) const;
+    /// The call cli() makes, for a test that changes more of it (a descriptor, the folder, the
+    /// settings) before it hands it to runProcess.
+    ProcessCall cliCall(const std::vector<std::string>& arguments,
+                        const std::string& input = {}) const;
+    /// Runs `script` in bash with kelvane-cli as $0 and `arguments` as $1 and on, in the
+    /// fixture's settings and temporary folder: for redirections a script would make.
+    ProcessResult shell(const std::string& script, const std::vector<std::string>& arguments = {},
+                        const std::string& input = {}) const;
     /// Runs `command | head -c 10`, so that the tool's output pipe closes under it; the result is
     /// the tool's own.
     ProcessResult cliIntoClosedPipe(const std::vector<std::string>& arguments,
@@ -35,5 +48,7 @@ std::filesystem::path makeFullDevice(const std::filesystem::path& folder);
 bool isCharacterDevice(const std::filesystem::path& path);
 /// `size` bytes of prose in CR LF lines, the same for every call.
 std::string lettersOf(std::size_t size);
+/// A row's description as the name of a parameterised test (letters, digits and '_' only).
+std::string testName(std::string_view description);
 
 } // namespace kelvane::test
