@@ -1,6 +1,6 @@
 #include "DocumentFile.h"
 
-#include "CommandRun.h"
+#include "BusyGuard.h"
 #include "DocumentSurface.h"
 #include "FileReader.h"
 #include "FileSaver.h"

@@ -6,20 +6,6 @@
 
 namespace kelvane {
 
-int BusyGuard::depth_ = 0;
-
-BusyGuard::BusyGuard(DocumentSurface& surface) : surface_(surface)
-{
-    if (depth_++ == 0)
-        surface_.setBusy(true);
-}
-
-BusyGuard::~BusyGuard()
-{
-    if (--depth_ == 0)
-        surface_.setBusy(false);
-}
-
 CommandRun::CommandRun(DocumentSurface& surface, const QString& progressText)
     : surface_(surface), busy_(surface)
 {

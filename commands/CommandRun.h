@@ -3,26 +3,14 @@
 // busy (editor read-only, menus disabled) and the progress window shows the command's text;
 // both are undone when the run ends, on every path.
 
+#include "BusyGuard.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace kelvane {
 
 class DocumentSurface;
-
-/// Keeps the window busy while it lives. Guards nest: the window is free again when the
-/// outermost one ends.
-class BusyGuard {
-public:
-    explicit BusyGuard(DocumentSurface& surface);
-    ~BusyGuard();
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    DocumentSurface& surface_;
-    static int depth_;
-};
 
 class CommandRun {
 public:

@@ -1,5 +1,6 @@
 #include "scramble.h"
 
+#include "BusyGuard.h"
 #include "CommandRun.h"
 #include "DocumentSurface.h"
 #include "lblEncDec.h"

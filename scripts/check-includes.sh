@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks that dependencies point one way: scripts/check-includes.sh [SOURCE_DIR]
 #
-#   engine (engine/, scramble/rules/)  <-  common  <-  {cli, app/editor, app/ui}
+#   engine (engine/, scramble/rules/)  <-  common  <-  {cli, app/editor <- app/ui}
 #       <-  commands  <-  the scramble dialog (scramble/)  <-  app (Form1)
 #
-# with the editor's buffer (app/editor/buffer/) below the editor widget and beside the engine.
+# with the editor's buffer (app/editor/buffer/) below the editor widget and beside the engine;
+# app/ui stands on the editor widget because the surface it gives the dialogs hands it out.
 # A file may include headers of its own part and of the parts it is allowed to use, nothing
 # above or beside it; engine/detail/ is included by the engine's own sources only, never by one
 # of its public headers; the engine and the buffer include no Qt header. Tests, benchmarks and
@@ -38,7 +39,7 @@ declare -A allowed=(
     [common]="common engine"
     [cli]="cli common engine"
     [editor]="editor buffer common engine"
-    [ui]="ui common engine"
+    [ui]="ui editor buffer common engine"
     [commands]="commands ui editor buffer common engine"
     [scramble]="scramble commands ui editor buffer common engine"
     [app]="app scramble commands ui editor buffer common engine"

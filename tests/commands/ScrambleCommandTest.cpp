@@ -2,6 +2,7 @@
 // it again restores the document, each run is one change and one undo step, and the progress
 // window shows only while the dialog is hidden.
 
+#include "BusyGuard.h"
 #include "CommandFixture.h"
 #include "scramble.h"
 #include "ScriptedToolkit.h"
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void scrambleAndRestore();
     void emptyDocument();
     void procedureHidesProgress();
+    void busyGuardsCountPerSurface();
 };
 
 void ScrambleCommandTest::scrambleAndRestore_data()
@@ -113,6 +115,27 @@ void ScrambleCommandTest::procedureHidesProgress()
     dialog.scramble_reverse_1();
     QCOMPARE(surface.document(), std::string("cfebad"));
     QCOMPARE(surface.busyCalls, (QList<bool>{true, false, true, false, true, false}));
+}
+
+// The scramble run nests a guard inside its command's; a surface is free again when its own
+// outermost guard ends, whatever the guards of another window do meanwhile.
+void ScrambleCommandTest::busyGuardsCountPerSurface()
+{
+    TestSurface first;
+    TestSurface second;
+    {
+        const BusyGuard outer(first);
+        {
+            const BusyGuard other(second);
+            const BusyGuard inner(first);
+            QVERIFY(second.busy);
+        }
+        QVERIFY(first.busy);
+        QVERIFY(!second.busy);
+    }
+    QVERIFY(!first.busy);
+    QCOMPARE(first.busyCalls, (QList<bool>{true, false}));
+    QCOMPARE(second.busyCalls, (QList<bool>{true, false}));
 }
 
 QTEST_MAIN(ScrambleCommandTest)
