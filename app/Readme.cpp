@@ -1,10 +1,13 @@
 #include "Readme.h"
 
+#include "ReadmeWindow.h"
 #include "Toolkit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -20,6 +23,28 @@ QStringList readmeFolders(const QString& programFolder)
     folders.removeDuplicates();
     return folders;
 }
+
+namespace {
+
+void showOwnWindow(QWidget* parent, const QString& text)
+{
+    QWidgetList windows = QApplication::topLevelWidgets();
+    if (parent)
+        windows += parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* window : windows)
+        if (auto* shown = qobject_cast<ReadmeWindow*>(window)) {
+            shown->view->setPlainText(text);
+            shown->raise();
+            shown->activateWindow();
+            return;
+        }
+    // Maximised with the focus, as the system's viewer is asked to show it.
+    auto* window = new ReadmeWindow(text, parent);
+    window->showMaximized();
+    window->activateWindow();
+}
+
+} // namespace
 
 void showReadme(QWidget* parent, const QStringList& folders)
 {
@@ -38,8 +63,14 @@ void showReadme(QWidget* parent, const QStringList& folders)
         const QString path = QDir(*found).filePath(name);
         if (Toolkit::instance().openInViewer(path))
             return;
-        text = QCoreApplication::translate("Readme", "No program could be started to show %1.")
-                   .arg(QDir::toNativeSeparators(path));
+        // A desktop without a viewer for it (no xdg-open) gets the program's own window.
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            showOwnWindow(parent, QString::fromUtf8(file.readAll()));
+            return;
+        }
+        text = QCoreApplication::translate("Readme", "The file %1 could not be read:\r\n%2")
+                   .arg(QDir::toNativeSeparators(path), file.errorString());
     }
     Toolkit::instance().message(
         parent, {text, QStringLiteral("Kelvane"), Toolkit::Buttons::Ok, Toolkit::Button::Ok});

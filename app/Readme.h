@@ -13,8 +13,8 @@ namespace kelvane {
 /// of the configured install prefix; each once.
 QStringList readmeFolders(const QString& programFolder = {});
 
-/// Opens the first readme.txt of `folders` in the system's viewer. Says so in a message box
-/// when there is none or the viewer cannot be started.
+/// Opens the first readme.txt of `folders` in the system's viewer, or in a window of the
+/// program's own when no viewer can be started. Says so in a message box when there is none.
 void showReadme(QWidget* parent, const QStringList& folders);
 
 } // namespace kelvane

@@ -89,7 +89,7 @@ void TranslationsTest::templateHoldsTheTexts_data()
     row("kelvane::scramble", "Switch Scramble");
     row("kelvane::lblEncDec", "Encrypting........");
     row("kelvane::TextEditor", "&Paste");
-    row("Readme", "No program could be started to show %1.");
+    row("kelvane::ReadmeWindow", "readme.txt - Kelvane");
     row("WindowDocumentHost", "Vornal - Error");
     row("Settings", "nothing is remembered.");
 }

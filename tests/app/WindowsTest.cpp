@@ -8,6 +8,7 @@
 #include "Form1.h"
 #include "lblEncDec.h"
 #include "Readme.h"
+#include "ReadmeWindow.h"
 #include "scramble.h"
 #include "ScriptedToolkit.h"
 #include "TextEditor.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -221,9 +223,8 @@ void WindowsTest::readme_data()
     QTest::newRow("missing: said so")
         << QStringList{} << false << QString()
         << QStringLiteral("The file readme.txt was not found in:\r\n%program\r\n%docs");
-    QTest::newRow("no viewer: said so")
-        << strings({"program"}) << false << QStringLiteral("program")
-        << QStringLiteral("No program could be started to show %program/readme.txt.");
+    QTest::newRow("no viewer: the program's own window")
+        << strings({"docs"}) << false << QStringLiteral("docs") << QString();
 }
 
 void WindowsTest::readme()
@@ -260,6 +261,30 @@ void WindowsTest::readme()
         if (r.kind == ScriptedToolkit::Kind::Message)
             QCOMPARE(r.message.title, QStringLiteral("Kelvane"));
     }
+
+    // Where no viewer starts, the program shows the file itself, read-only; once.
+    const auto ownWindows = [] {
+        QList<ReadmeWindow*> found;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* readme = qobject_cast<ReadmeWindow*>(window); readme && readme->isVisible())
+                found.append(readme);
+        return found;
+    };
+    const bool ownWindow = !viewed.isEmpty() && !viewerStarts;
+    QCOMPARE(ownWindows().size(), int(ownWindow));
+    if (!ownWindow)
+        return;
+    ReadmeWindow* shown = ownWindows().first();
+    QCOMPARE(shown->windowTitle(), QStringLiteral("readme.txt - Kelvane"));
+    QCOMPARE(shown->view->toPlainText(), QStringLiteral("readme"));
+    QVERIFY(shown->view->isReadOnly());
+    QVERIFY(shown->isMaximized());
+    toolkit.viewerResult(false);
+    showReadme(nullptr, {dir.filePath(QStringLiteral("docs"))});
+    QCOMPARE(ownWindows(), QList<ReadmeWindow*>{shown});
+    QTest::keyClick(shown, Qt::Key_Escape);
+    flushDeletes();
+    QCOMPARE(ownWindows().size(), 0);
 }
 
 void WindowsTest::readmeLiesBesideTheProgram()
