@@ -49,6 +49,8 @@ private Q_SLOTS:
     void readme();
     void readmeLiesBesideTheProgram();
     void readmeFoundAfterAnInstallAnywhere();
+    void desktopEntryNamesTheInstalledProgram_data();
+    void desktopEntryNamesTheInstalledProgram();
 };
 
 void WindowsTest::progressWindowIsMadeOnceAndOnlyHidden()
@@ -294,16 +296,40 @@ void WindowsTest::readmeLiesBesideTheProgram()
              readAll(QStringLiteral(KELVANE_TEST_DATA "/../../app/readme.txt")));
 }
 
+namespace {
+
+// Runs a program to its end; its exit code, its output in `output`.
+int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// `cmake --install` of the build under `prefix`.
+void installUnder(const QString& prefix)
+{
+    QByteArray output;
+    const int code = run(QStringLiteral(KELVANE_CMAKE),
+                         {QStringLiteral("--install"), QStringLiteral(KELVANE_BINARY_DIR),
+                          QStringLiteral("--prefix"), prefix},
+                         &output);
+    QVERIFY2(code == 0, output.constData());
+}
+
+} // namespace
+
 void WindowsTest::readmeFoundAfterAnInstallAnywhere()
 {
     QTemporaryDir prefix;
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(KELVANE_CMAKE),
-                  {QStringLiteral("--install"), QStringLiteral(KELVANE_BINARY_DIR),
-                   QStringLiteral("--prefix"), prefix.path()});
-    QVERIFY(install.waitForFinished(300000));
-    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    installUnder(prefix.path());
+    if (QTest::currentTestFailed())
+        return;
     const QString program = prefix.filePath(QStringLiteral(KELVANE_INSTALL_BINDIR));
     QVERIFY(QFileInfo(program + QStringLiteral("/kelvane")).isExecutable());
 
@@ -320,6 +346,44 @@ void WindowsTest::readmeFoundAfterAnInstallAnywhere()
     toolkit.viewerResult(true);
     showReadme(nullptr, readmeFolders(program));
     QCOMPARE(toolkit.requests().last().path, program + QStringLiteral("/readme.txt"));
+}
+
+void WindowsTest::desktopEntryNamesTheInstalledProgram_data()
+{
+    QTest::addColumn<QString>("folder"); // under a temporary folder
+    QTest::addColumn<QString>("exec");   // the Exec line, %p standing for the installed program
+    QTest::newRow("a plain prefix") << QStringLiteral("opt") << QStringLiteral("%p %f");
+    // Quoted, the dollar sign escaped, and the escape's backslash doubled as in every string.
+    QTest::newRow("a prefix with a blank and a dollar sign")
+        << QStringLiteral("my $apps") << QStringLiteral("\"%q\" %f");
+}
+
+// The desktop starts the program by the entry's Exec, also where the prefix is not on PATH.
+void WindowsTest::desktopEntryNamesTheInstalledProgram()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, exec);
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(folder);
+    installUnder(prefix);
+    if (QTest::currentTestFailed())
+        return;
+    const QString program = prefix + QStringLiteral("/" KELVANE_INSTALL_BINDIR "/kelvane");
+    QVERIFY(QFileInfo(program).isExecutable());
+    const QString entry = prefix + QStringLiteral("/share/applications/kelvane.desktop");
+    const QString expected =
+        QString(exec)
+            .replace(QStringLiteral("%p"), program)
+            .replace(QStringLiteral("%q"),
+                     QString(program).replace(QStringLiteral("$"), QStringLiteral("\\\\$")));
+    QVERIFY2(readBytes(entry).contains("\nExec=" + expected.toUtf8() + "\n"),
+             readBytes(entry).constData());
+    QByteArray output;
+    QCOMPARE(run(QStringLiteral(KELVANE_DESKTOP_FILE_VALIDATE), {entry}, &output), 0);
+    QCOMPARE(output, QByteArray());
+    // Everything else is the entry as written.
+    QByteArray source = readBytes(QStringLiteral(KELVANE_TEST_DATA "/../../app/kelvane.desktop"));
+    QCOMPARE(readBytes(entry).replace("Exec=" + expected.toUtf8(), "Exec=kelvane %f"), source);
 }
 
 QTEST_MAIN(WindowsTest)
