@@ -376,14 +376,14 @@ void WindowsTest::desktopEntryNamesTheInstalledProgram()
             .replace(QStringLiteral("%p"), program)
             .replace(QStringLiteral("%q"),
                      QString(program).replace(QStringLiteral("$"), QStringLiteral("\\\\$")));
-    QVERIFY2(readBytes(entry).contains("\nExec=" + expected.toUtf8() + "\n"),
-             readBytes(entry).constData());
+    QVERIFY2(readAll(entry).contains("\nExec=" + expected.toUtf8() + "\n"),
+             readAll(entry).constData());
     QByteArray output;
     QCOMPARE(run(QStringLiteral(KELVANE_DESKTOP_FILE_VALIDATE), {entry}, &output), 0);
     QCOMPARE(output, QByteArray());
     // Everything else is the entry as written.
-    QByteArray source = readBytes(QStringLiteral(KELVANE_TEST_DATA "/../../app/kelvane.desktop"));
-    QCOMPARE(readBytes(entry).replace("Exec=" + expected.toUtf8(), "Exec=kelvane %f"), source);
+    QByteArray source = readAll(QStringLiteral(KELVANE_TEST_DATA "/../../app/kelvane.desktop"));
+    QCOMPARE(readAll(entry).replace("Exec=" + expected.toUtf8(), "Exec=kelvane %f"), source);
 }
 
 QTEST_MAIN(WindowsTest)
