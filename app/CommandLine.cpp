@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "CommandLineText.h"
 #include "FileCommands.h"
 #include "Form1.h"
 #include "Toolkit.h"
@@ -106,11 +107,12 @@ CommandLine parseCommandLine(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (!parser.parse(arguments)) {
-        print(stderr, program + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n'));
+        print(stderr,
+              program + QStringLiteral(": ") + errorText(parser, arguments) + QLatin1Char('\n'));
         return {std::nullopt, 2};
     }
     if (parser.isSet(help)) {
-        print(stdout, parser.helpText());
+        print(stdout, helpText(parser, program));
         return {std::nullopt, 0};
     }
     if (parser.isSet(version)) {

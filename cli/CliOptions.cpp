@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "CliError.h"
+#include "CommandLineText.h"
 #include "Version.h"
 
 #include <QCommandLineParser>
@@ -157,8 +158,9 @@ CliOptions parseCommandLine(const QStringList& arguments)
 {
     Parser p;
     QCommandLineParser& parser = p.parser;
-    if (!parser.parse(QStringList{u"kelvane-cli"_s} + arguments))
-        usage(parser.errorText());
+    const QStringList withName = QStringList{u"kelvane-cli"_s} + arguments;
+    if (!parser.parse(withName))
+        usage(errorText(parser, withName));
 
     refuseRepeatedOptions(p);
     CliOptions options;
@@ -241,13 +243,8 @@ CliOptions parseCommandLine(const QStringList& arguments)
 
 QString helpText()
 {
-    Parser p;
-    QString text = p.parser.helpText();
-    // The parser names the program by its full path; the help names it as it is typed.
-    const qsizetype options = text.indexOf(u" [options]"_s);
-    if (text.startsWith(u"Usage: "_s) && options > 0)
-        text.replace(7, options - 7, u"kelvane-cli"_s);
-    return text;
+    const Parser p;
+    return kelvane::helpText(p.parser, u"kelvane-cli"_s);
 }
 
 QString versionText()

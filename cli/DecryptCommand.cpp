@@ -51,9 +51,12 @@ Vornaldec::Choice detectChoice(const CliOptions& options, std::string_view first
             first.substr(0, last == std::string_view::npos ? 0 : last + 1);
         const std::size_t bad = text.find_first_not_of("0123456789");
         if (complete && text.empty())
-            fail(ExitFailed, u"cannot decrypt: "_s + notEncrypted({}, {}));
+            fail(ExitFailed,
+                 u"cannot decrypt: "_s + notEncrypted(first.empty() ? not_encrypted::empty
+                                                                    : not_encrypted::only_blanks));
         if (options.packed != true && bad != std::string_view::npos) {
-            const QString what = notEncrypted(bad + 1, static_cast<unsigned char>(text[bad]));
+            const QString what = notEncrypted(
+                not_encrypted::non_digit(bad + 1, static_cast<unsigned char>(text[bad])));
             if (options.packed == false)
                 fail(ExitFailed, u"cannot decrypt: "_s + what);
             fail(ExitFailed,

@@ -4,13 +4,10 @@ namespace kelvane::cli {
 
 using namespace Qt::StringLiterals;
 
-QString notEncrypted(std::optional<std::uint64_t> position, std::optional<unsigned char> character)
+QString notEncrypted(std::string_view reason)
 {
-    if (!position || !character)
-        return u"the input is not an encrypted text: it holds no digits"_s;
-    return u"the input is not an encrypted text: position %1 holds %2, where a digit must stand"_s
-        .arg(*position)
-        .arg(QString::fromStdString(character_name(*character)));
+    return u"the input is not an encrypted text: "_s +
+           QString::fromUtf8(reason.data(), qsizetype(reason.size()));
 }
 
 CliError engineFailure(const EngineError& error, const QString& context)
@@ -40,7 +37,7 @@ CliError engineFailure(const EngineError& error, const QString& context)
                "text is damaged"_s;
         break;
     case Failure::NotEncrypted:
-        what = notEncrypted(error.position(), error.character());
+        what = notEncrypted(not_encrypted_reason(error));
         break;
     case Failure::NotDigits:
         what = u"the input holds a character that is not a decimal digit"_s;

@@ -10,8 +10,8 @@ namespace kelvane::cli {
 /// in the user's terms, `context` (for example the key size and packing tried) and the position.
 CliError engineFailure(const EngineError& error, const QString& context = {});
 
-/// "the input is not an encrypted text: ..." naming the first character that is not a digit and
-/// its 1-based position, or saying that it holds no digits when there is none.
-QString notEncrypted(std::optional<std::uint64_t> position, std::optional<unsigned char> character);
+/// "the input is not an encrypted text: " and the engine's `reason` (not_encrypted::empty, ...),
+/// so the tool and the window say the same.
+QString notEncrypted(std::string_view reason);
 
 } // namespace kelvane::cli

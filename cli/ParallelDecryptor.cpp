@@ -30,10 +30,7 @@ void feedInside(Vornaldec::Decryptor& decryptor, std::string_view piece, std::ui
     decryptor.update(piece.substr(0, bad), out);
     if (bad < piece.size()) {
         const auto c = static_cast<unsigned char>(piece[bad]);
-        throw EngineError(Operation::Decrypting, Failure::NotEncrypted,
-                          "This is not an encrypted text: " + character_name(c) +
-                              " stands where a digit must.",
-                          fed + bad + 1, c);
+        throw not_encrypted_error(not_encrypted::non_digit(fed + bad + 1, c), fed + bad + 1, c);
     }
 }
 

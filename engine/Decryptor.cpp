@@ -56,10 +56,8 @@ void Decryptor::State::finish(std::string& out)
     }
     if (!table) {
         if (header.empty())
-            throw EngineError(Operation::Decrypting, Failure::NotEncrypted,
-                              trailing.held() > 0 ? "This is not an encrypted text: it holds "
-                                                    "only blanks and line breaks."
-                                                  : "This is not an encrypted text: it is empty.");
+            throw not_encrypted_error(trailing.held() > 0 ? not_encrypted::only_blanks
+                                                          : not_encrypted::empty);
         refuse_non_digits(header, 0);
         throw EngineError(Operation::Decrypting, Failure::TooShort,
                           "The text ends after " + std::to_string(header.size()) +
@@ -113,11 +111,8 @@ void Decryptor::State::refuse_non_digits(std::string_view text, std::uint64_t of
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < '0' || c > '9')
-            throw EngineError(Operation::Decrypting, Failure::NotEncrypted,
-                              "This is not an encrypted text: position " +
-                                  std::to_string(offset + i + 1) + " holds " + character_name(c) +
-                                  ", where a digit must stand.",
-                              offset + i + 1, c);
+            throw not_encrypted_error(not_encrypted::non_digit(offset + i + 1, c), offset + i + 1,
+                                      c);
     }
 }
 

@@ -46,6 +46,37 @@ std::string character_name(unsigned char c)
     return "the code " + std::to_string(c);
 }
 
+namespace {
+constexpr std::string_view not_encrypted_start = "This is not an encrypted text: ";
+}
+
+std::string not_encrypted::non_digit(std::uint64_t position, unsigned char c)
+{
+    return "position " + std::to_string(position) + " holds " + character_name(c) +
+           ", where a digit must stand";
+}
+
+EngineError not_encrypted_error(std::string_view reason, std::optional<std::uint64_t> position,
+                                std::optional<unsigned char> character)
+{
+    std::string description(not_encrypted_start);
+    description += reason;
+    description += '.';
+    return EngineError(Operation::Decrypting, Failure::NotEncrypted, std::move(description),
+                       position, character);
+}
+
+std::string_view not_encrypted_reason(const EngineError& error)
+{
+    std::string_view text = error.description();
+    if (error.failure() != Failure::NotEncrypted || !text.starts_with(not_encrypted_start) ||
+        !text.ends_with('.'))
+        return text;
+    text.remove_prefix(not_encrypted_start.size());
+    text.remove_suffix(1);
+    return text;
+}
+
 std::string EngineError::message() const
 {
     std::string text(first_line(op_));

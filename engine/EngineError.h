@@ -54,6 +54,23 @@ private:
     std::optional<unsigned char> character_;
 };
 
+/// Why an input is not an encrypted text, worded once for every front end: the window shows
+/// "This is not an encrypted text: " + reason + ".", kelvane-cli "the input is not an encrypted
+/// text: " + reason.
+namespace not_encrypted {
+inline constexpr std::string_view empty = "it is empty";
+inline constexpr std::string_view only_blanks = "it holds only blanks and line breaks";
+/// "position 3 holds 'a', where a digit must stand" (`position` 1-based).
+std::string non_digit(std::uint64_t position, unsigned char c);
+} // namespace not_encrypted
+
+/// EngineError(Decrypting, NotEncrypted) for `reason`, one of those above.
+EngineError not_encrypted_error(std::string_view reason,
+                                std::optional<std::uint64_t> position = std::nullopt,
+                                std::optional<unsigned char> character = std::nullopt);
+/// The reason a not_encrypted_error() was made with; the description of any other error.
+std::string_view not_encrypted_reason(const EngineError& error);
+
 /// How a message names a character: 'x' for a visible ASCII character, else what it is
 /// ("a blank", "a tab", "a line feed", "a carriage return", "the code 200").
 std::string character_name(unsigned char c);

@@ -103,8 +103,7 @@ void CommandLineTest::printsWithoutADisplay_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("output");
     QTest::newRow("--help") << QStringLiteral("--help")
-                            << QStringLiteral("Usage: \\S*kelvane "
-                                              "\\[options\\] \\[FILE\\]");
+                            << QStringLiteral("^Usage: kelvane \\[options\\] \\[FILE\\]\\n");
     QTest::newRow("--version") << QStringLiteral("--version")
                                << QStringLiteral("^kelvane \\S+\\n$");
 }
@@ -124,12 +123,15 @@ void CommandLineTest::usageErrorIsReportedWithoutADisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")}
-                                    << QStringLiteral("kelvane: Unknown option 'bogus'.\n");
+                                    << QStringLiteral("kelvane: Unknown option '--bogus'.\n");
+    QTest::newRow("an unknown single-dash word is named whole")
+        << QStringList{QStringLiteral("-x.txt")}
+        << QStringLiteral("kelvane: Unknown option '-x.txt'.\n");
     QTest::newRow("two files") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}
                                << QStringLiteral("kelvane: only one file can be opened\n");
     QTest::newRow("unknown option after a toolkit option")
         << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-x")}
-        << QStringLiteral("kelvane: Unknown option 'x'.\n");
+        << QStringLiteral("kelvane: Unknown option '-x'.\n");
     QTest::newRow("a toolkit option's value is not a second file")
         << QStringList{QStringLiteral("-platform"), QStringLiteral("none"), QStringLiteral("a.txt"),
                        QStringLiteral("b.txt")}

@@ -245,6 +245,8 @@ TEST_F(CliRoundTrip, VersionAndHelp)
     EXPECT_NE(r.out.find("1.04"), std::string::npos) << r.out;
     const ProcessResult help = cli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
+    // Named as it is typed, not by the path it was started from.
+    EXPECT_EQ(help.out.rfind("Usage: kelvane-cli [options] command [IN]\n", 0), 0u) << help.out;
     // The password's place in the synopsis names its three sources, not a bare slot.
     EXPECT_NE(help.out.find("[--password-file FILE | --password-fd N | --fallback]"),
               std::string::npos)

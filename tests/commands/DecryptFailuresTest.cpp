@@ -89,6 +89,10 @@ void DecryptFailuresTest::failureLeavesDocument_data()
         << bytes(plain) << QStringLiteral("secret") << 0 << false << QString() << decrypting
         << QStringLiteral("This is not an encrypted text: position 1 holds 'A', where a digit must "
                           "stand.");
+    // The same words as kelvane-cli's for an empty input.
+    QTest::newRow("empty document")
+        << QByteArray() << QStringLiteral("secret") << 0 << false << QString() << decrypting
+        << QStringLiteral("This is not an encrypted text: it is empty.");
     QTest::newRow("blanks and line breaks only")
         << QByteArray(" \r\n\r\n") << QStringLiteral("secret") << 0 << false << QString()
         << decrypting
