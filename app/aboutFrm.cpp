@@ -3,6 +3,7 @@
 #include "Layout.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -89,7 +90,9 @@ aboutFrm::aboutFrm(QWidget* parent)
 
     Label2 =
         addLabel(this, "Label2", tr("The Kelvane developers"), place(120, 360, 2895, 255), fixed);
-    Label3 = addLabel(this, "Label3", tr("See readme.txt"), place(120, 600, 2895, 255), fixed);
+    // The readme names the authors but no address to write to, so the line points to the help.
+    Label3 =
+        addLabel(this, "Label3", tr("Help: View Readme (F1)"), place(120, 600, 2895, 255), fixed);
 
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -110,6 +113,16 @@ aboutFrm::aboutFrm(QWidget* parent)
     Label4->setAutoFillBackground(true);
 
     setFixedSize(layout::twipsToPixelsX(this, 3045 * k), layout::twipsToPixelsY(this, 2865 * k));
+}
+
+// QDialog closes on Escape; the about box is a window with no buttons, closed as a window is.
+void aboutFrm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace kelvane

@@ -1,9 +1,11 @@
 #pragma once
 // The about box: the product's name and version, its authors, a logo and the rights notice.
-// Fixed content, no buttons; modal; destroyed when closed.
+// Fixed content, no buttons; modal; destroyed when closed, by its close button, the window
+// menu or Alt+F4 only.
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 
 namespace kelvane {
@@ -18,6 +20,9 @@ public:
     QLabel* Label3;
     QLabel* Picture2;
     QLabel* Label4;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace kelvane

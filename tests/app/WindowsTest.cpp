@@ -43,6 +43,7 @@ private Q_SLOTS:
     void progressBarShowsOnlyWithATotal();
     void aboutBox();
     void aboutBoxIsDestroyedOnClose();
+    void aboutBoxIgnoresEscape();
     void actionDialogLifecycle_data();
     void actionDialogLifecycle();
     void readme_data();
@@ -115,7 +116,10 @@ void WindowsTest::aboutBox()
         QCOMPARE(box->Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QVERIFY(box->Label1->font().bold());
         QCOMPARE(box->Label2->text(), QStringLiteral("The Kelvane developers"));
-        QCOMPARE(box->Label3->text(), QStringLiteral("See readme.txt"));
+        // The contact line points to the help, which the Help menu gives under that key.
+        QCOMPARE(box->Label3->text(), QStringLiteral("Help: View Readme (F1)"));
+        QCOMPARE(form.vweb->text(), QStringLiteral("&View Readme"));
+        QCOMPARE(form.vweb->shortcut(), QKeySequence(Qt::Key_F1));
         QVERIFY(box->Label4->text().contains(QStringLiteral("2026")));
         QVERIFY(box->Label4->wordWrap());
         QCOMPARE(box->Picture2->pixmap().size(), QSize(164, 84));
@@ -148,6 +152,19 @@ void WindowsTest::aboutBoxIsDestroyedOnClose()
     ModalWatcher again;
     form.about_Click();
     QCOMPARE(again.seen(), 1);
+}
+
+// Closed by its close button, the window menu or Alt+F4 (all a close request), not by Escape.
+void WindowsTest::aboutBoxIgnoresEscape()
+{
+    Form1 form;
+    form.show();
+    ModalWatcher watcher([](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        QVERIFY(modal->isVisible());
+    });
+    form.about_Click();
+    QCOMPARE(watcher.seen(), 1);
 }
 
 using DialogGetter = QPointer<QDialog> (*)(Form1&);
