@@ -3,6 +3,7 @@
 #   ./build.sh run     install what is missing, build, start the editor
 #   ./build.sh test    install what is missing, build, run every test (also under sanitizers)
 #   ./build.sh bench   build the benchmarks in release mode and run them
+#   ./build.sh package build the Debian package (Release, prefix /usr) and print its path
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${KELVANE_JOBS:-$(nproc)} # KELVANE_JOBS caps the parallel jobs on a shared machine
@@ -42,8 +43,23 @@ bench)
     shift
     exec bash bench/run-all.sh build-release "$@"
     ;;
+package)
+    bash scripts/setup.sh
+    # Debian's hardening flags (stack protector, fortified functions, read-only relocations
+    # bound at start) over the Release build's own optimisation, which keeps its -O3.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
+    rm -rf build-package/_CPack_Packages
+    configure build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+        -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    cmake --build build-package -j "$jobs"
+    made=$(cd build-package && cpack -G DEB) || { echo "$made" >&2; exit 1; }
+    # CPack says "CPack: - package: PATH generated."; the path alone goes to standard output.
+    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<<"$made"
+    ;;
 *)
-    echo "usage: ./build.sh run|test|bench" >&2
+    echo "usage: ./build.sh run|test|bench|package" >&2
     exit 2
     ;;
 esac

@@ -12,6 +12,7 @@ packages=(
     xvfb dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     clang-format git
+    dpkg-dev lintian appstream man-db bash-completion python3 xdotool
 )
 
 missing=()
