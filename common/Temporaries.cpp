@@ -19,11 +19,12 @@ namespace {
 
 constexpr std::size_t randomPart = 6;
 
+constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 // From the system's random source on every call, so that a forked child never repeats the
 // names of its parent.
 std::string randomCharacters()
 {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[randomPart] = {};
     if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
         static std::atomic<unsigned> counter{0};
@@ -161,11 +162,12 @@ int createNamedTemporary(int dirFd, const std::string& prefix, const char* purpo
     return -1;
 }
 
-bool isTemporaryName(const std::string& name, const char* purpose)
+bool isTemporaryName(const std::string& name, const std::string& prefix, const char* purpose)
 {
-    const std::string m = marker(purpose);
-    const std::size_t at = name.rfind(m);
-    return at != std::string::npos && name.size() == at + m.size() + randomPart;
+    const std::string start = prefix + marker(purpose);
+    if (name.size() != start.size() + randomPart || name.compare(0, start.size(), start) != 0)
+        return false;
+    return name.find_first_not_of(alphabet, start.size()) == std::string::npos;
 }
 
 void sweepStaleTemporaries(int dirFd)
@@ -181,7 +183,7 @@ void sweepStaleTemporaries(int dirFd)
     const uid_t me = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!isTemporaryName(name, saveTemporary))
+        if (!isTemporaryName(name, "", saveTemporary))
             continue;
         const int fd =
             ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -189,8 +191,9 @@ void sweepStaleTemporaries(int dirFd)
             continue;
         struct stat held {};
         struct stat named {};
+        // A file the user made or opened up to others (another mode) is theirs, whatever its name.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == me &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            (held.st_mode & 07777) == 0600 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_ino == held.st_ino && named.st_dev == held.st_dev)
             ::unlinkat(dirFd, name.c_str(), 0);

@@ -3,10 +3,10 @@
 //
 // A temporary is created in a folder with mode 0600 under a name of one pattern (".kelvane-"
 // then a purpose and six random characters) and held with an exclusive flock() for as long as
-// its writer lives. A temporary of that pattern whose lock nobody holds was left by a writer
-// that died (SIGKILL, a power cut): sweepStaleTemporaries() removes those of the user's own,
-// and nothing else. The signal registry removes the named temporaries of a run that ends by
-// SIGINT, SIGTERM or SIGHUP. Qt-free.
+// its writer lives. A save temporary of exactly that name, the user's own, mode 0600, whose
+// lock nobody holds, was left by a writer that died (SIGKILL, a power cut):
+// sweepStaleTemporaries() removes those, and nothing else. The signal registry removes the named
+// temporaries of a run that ends by SIGINT, SIGTERM or SIGHUP. Qt-free.
 
 #include <string>
 
@@ -26,11 +26,11 @@ std::string temporaryName(const std::string& prefix, const char* purpose);
 int createNamedTemporary(int dirFd, const std::string& prefix, const char* purpose,
                          std::string& name, int* slot = nullptr);
 
-/// Whether `name` has the pattern of a temporary of `purpose` (with any prefix).
-bool isTemporaryName(const std::string& name, const char* purpose);
+/// Whether `name` is exactly a name temporaryName(prefix, purpose) can give.
+bool isTemporaryName(const std::string& name, const std::string& prefix, const char* purpose);
 
-/// Removes, in the folder `dirFd`, the save temporaries that belong to the user and that no
-/// live writer holds. Failures are ignored: sweeping is a courtesy.
+/// Removes, in the folder `dirFd`, the save temporaries (prefix "") that belong to the user,
+/// are mode 0600 and that no live writer holds. Failures are ignored: sweeping is a courtesy.
 void sweepStaleTemporaries(int dirFd);
 
 /// Remembers that the temporary `name` in `dirFd` is to be removed if the process is ended by

@@ -362,7 +362,7 @@ TEST(FileSaver, nextSaveRemovesTheTemporaryOfAKilledSave)
     ASSERT_TRUE(WIFSIGNALED(status));
     std::string stale;
     for (const std::string& name : dir.names())
-        if (isTemporaryName(name, saveTemporary))
+        if (isTemporaryName(name, "", saveTemporary))
             stale = name;
     ASSERT_NE(stale, "") << "the killed save left no temporary to sweep";
     struct stat st {};
@@ -384,6 +384,34 @@ TEST(FileSaver, nextSaveRemovesTheTemporaryOfAKilledSave)
     EXPECT_EQ(names.size(), canChown ? 4u : 3u) << "letter, other, the running save's temporary";
     EXPECT_TRUE(running.write(newText) && running.commit());
     EXPECT_EQ(readAll(dir / "running.txt"), newText);
+}
+
+// Regression: every save deleted any unlocked file of the user's whose name merely ended in
+// the pattern, such as letter.kelvane-save-draft1. Only a stale temporary of exactly the name a
+// save makes, mode 0600, goes.
+TEST(FileSaver, sweepRemovesOnlyWhatASaveLeft)
+{
+    SaveFolder dir;
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool swept;
+    } files[] = {
+        {".kelvane-save-Stale1", 0600, true},   {"letter.kelvane-save-draft1", 0600, false},
+        {"..kelvane-save-Stale2", 0600, false}, {".kelvane-save-Sta.e3", 0600, false},
+        {".kelvane-save-Stale45", 0600, false}, {".kelvane-save-Shared", 0644, false},
+        {".kelvane-save-Group1", 0660, false},
+    };
+    for (const auto& f : files) {
+        writeAll(dir / f.name, "the user's own");
+        ASSERT_EQ(::chmod((dir / f.name).c_str(), f.mode), 0);
+    }
+
+    ASSERT_TRUE(save(dir / "other.txt", newText).ok);
+
+    const std::set<std::string> names = dir.names();
+    for (const auto& f : files)
+        EXPECT_EQ(names.count(f.name), f.swept ? 0u : 1u) << f.name;
 }
 
 // Regression: opening a file that another program kept appending to never ended. The other
