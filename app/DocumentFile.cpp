@@ -222,6 +222,7 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
     bool ok = false;
     int error = 0;
     std::string kept;
+    std::string left;
     bool noBackup = false;
     // Ended by SIGTERM (a session that goes), SIGINT or SIGHUP while it saves, the window still
     // leaves no temporary behind and no file half written.
@@ -240,9 +241,15 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
         error = saver.error();
         noBackup = saver.backupFailed();
         kept = saver.backupPath();
+        left = saver.leftCopy();
     });
+    const QString leftName = QFile::decodeName(QByteArray::fromStdString(left));
     if (ok) {
         outcome.ok = true;
+        if (!left.empty())
+            outcome.notice = tr("A copy of the file's old content was left in %1, which could not "
+                                "be removed.")
+                                 .arg(leftName);
         return outcome;
     }
     outcome.failure = noBackup ? tr("Its old content could not be copied aside first (beside "
@@ -253,6 +260,11 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
         outcome.failure +=
             QStringLiteral("\r\n") + tr("Its old content is kept in %1.")
                                          .arg(QFile::decodeName(QByteArray::fromStdString(kept)));
+    if (!left.empty())
+        outcome.failure += QStringLiteral("\r\n") +
+                           tr("A copy of the new content, readable by you alone, was left in %1, "
+                              "which could not be removed.")
+                               .arg(leftName);
     return outcome;
 }
 

@@ -229,6 +229,8 @@ bool FileCommands::writeFile(const QString& path) const
     if (const QString refusal = DocumentFile::inexactName(path); !refusal.isEmpty())
         return failed(refusal);
     const DocumentFile::Outcome outcome = DocumentFile::save(form_, path, form_.Text1->textView());
+    if (outcome.ok && !outcome.notice.isEmpty())
+        form_.statusBar()->showMessage(outcome.notice);
     return outcome.ok || failed(outcome.failure);
 }
 

@@ -99,6 +99,9 @@ void OutputSink::commit()
     if (file_) {
         if (!file_->commit())
             saveFailed();
+        if (!file_->leftCopy().empty())
+            warn(u"a copy of the old content of %1 was left in '%2', which could not be removed"_s
+                     .arg(name_, QFile::decodeName(QByteArray::fromStdString(file_->leftCopy()))));
         return;
     }
     if (spooling_ == Spooling::Direct)
@@ -140,6 +143,10 @@ void OutputSink::saveFailed() const
     if (!file_->backupPath().empty())
         message += u"; its old content is kept in '%1'"_s.arg(
             QFile::decodeName(QByteArray::fromStdString(file_->backupPath())));
+    if (!file_->leftCopy().empty())
+        message += u"; a copy of the new content was left in '%1' (readable by you alone), "
+                   u"which could not be removed"_s.arg(
+                       QFile::decodeName(QByteArray::fromStdString(file_->leftCopy())));
     fail(ExitInputOutput, message);
 }
 

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +38,14 @@ mode_t currentUmask()
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
+}
+
+// A folder with the append-only attribute (chattr +a) takes new names and refuses to rename or
+// remove any: a temporary or a backup made there would stay.
+bool isAppendOnly(int dirFd)
+{
+    int flags = 0;
+    return ::ioctl(dirFd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
 } // namespace
@@ -85,9 +95,11 @@ bool FileSaver::open(const std::string& requested)
     base_ = slash == std::string::npos ? path : path.substr(slash + 1);
     if (base_.empty() || base_ == "." || base_ == "..")
         return fail(EISDIR);
-    dirFd_ = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folder_ = folderOf(path);
+    dirFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd_ < 0)
         return fail(errno);
+    appendOnly_ = isAppendOnly(dirFd_);
 
     if (::fstatat(dirFd_, base_.c_str(), &old_, 0) == 0)
         existed_ = true;
@@ -102,7 +114,8 @@ bool FileSaver::open(const std::string& requested)
         oldFd_ = ::openat(dirFd_, base_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         oldError_ = oldFd_ < 0 ? errno : 0;
         const bool folderWritable = ::faccessat(dirFd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
-        const bool replaceable = old_.st_nlink == 1 && old_.st_uid == ::geteuid() && folderWritable;
+        const bool replaceable =
+            old_.st_nlink == 1 && old_.st_uid == ::geteuid() && folderWritable && !appendOnly_;
         if (replaceable && prepareReplace())
             return true;
         error_ = 0;
@@ -275,39 +288,20 @@ bool FileSaver::commit()
         return false;
     if (method_ == Method::Replace) {
         const mode_t mode = existed_ ? (old_.st_mode & 07777) : (0666 & ~currentUmask());
+        // Nobody else may read the temporary before it has replaced the file, also when the save
+        // is killed, or the rename refused and the name cannot be removed. The set-id bits go on
+        // now, since the kernel may drop them silently, which must be known before the rename.
+        const mode_t meanwhile = (mode & 07000) | 0600;
         struct stat now {};
-        if (::fsync(fd_) != 0 || ::fchmod(fd_, mode) != 0 || ::fstat(fd_, &now) != 0)
+        if (::fsync(fd_) != 0 || ::fchmod(fd_, meanwhile) != 0 || ::fstat(fd_, &now) != 0)
             return undo(errno);
-        if ((now.st_mode & 07777) != mode)
+        if ((now.st_mode & 07777) != meanwhile)
             return undo(EPERM);
-        if (tempName_.empty()) {
-            // An unnamed temporary gets a name of the pattern just before the rename.
-            const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-            for (int attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
-                const std::string name = temporaryName("", saveTemporary);
-                tempSlot_ = rememberTemporary(dirFd_, name);
-                if (::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) ==
-                        0 ||
-                    (errno != EEXIST &&
-                     ::linkat(fd_, "", dirFd_, name.c_str(), AT_EMPTY_PATH) == 0)) {
-                    tempName_ = name;
-                    continue;
-                }
-                const int error = errno;
-                forgetTemporary(tempSlot_);
-                tempSlot_ = -1;
-                if (error != EEXIST)
-                    return undo(error);
-            }
-            if (tempName_.empty())
-                return undo(EEXIST);
-        }
-        if (::renameat(dirFd_, tempName_.c_str(), dirFd_, base_.c_str()) != 0)
-            return undo(errno);
-        forgetTemporary(tempSlot_);
-        tempSlot_ = -1;
-        tempName_.clear();
+        if (!placeTemporary())
+            return false;
         committed_ = true;
+        // The owner may always change the mode of its own file: nothing new can fail here.
+        ::fchmod(fd_, mode);
         ::fsync(dirFd_);        // the rename itself reaches the disk; some file systems refuse this
         closeKeepingErrno(fd_); // flushed already: closing reports nothing new
         return true;
@@ -325,10 +319,53 @@ bool FileSaver::commit()
     forgetTemporary(restoreSlot_);
     restoreSlot_ = -1;
     committed_ = true;
-    ::unlinkat(backupDirFd_, backupName_.c_str(), 0);
+    if (::unlinkat(backupDirFd_, backupName_.c_str(), 0) != 0 && errno != ENOENT)
+        leftCopy_ = backupLocation();
     backupName_.clear();
     closeKeepingErrno(fd_);
     return true;
+}
+
+// Gives the temporary its name in the folder, then renames it over the file; false, with the
+// temporary removed where it can be, when either fails.
+bool FileSaver::placeTemporary()
+{
+    if (tempName_.empty()) {
+        // A new file takes its name at once, so there is nothing to rename and nothing to leave.
+        if (!existed_ && linkTemporary(base_))
+            return true;
+        if (!existed_ && errno != EEXIST)
+            return undo(errno);
+        for (int attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
+            const std::string name = temporaryName("", saveTemporary);
+            tempSlot_ = rememberTemporary(dirFd_, name);
+            if (linkTemporary(name)) {
+                tempName_ = name;
+                continue;
+            }
+            const int error = errno;
+            forgetTemporary(tempSlot_);
+            tempSlot_ = -1;
+            if (error != EEXIST)
+                return undo(error);
+        }
+        if (tempName_.empty())
+            return undo(EEXIST);
+    }
+    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, base_.c_str()) != 0)
+        return undo(errno);
+    forgetTemporary(tempSlot_);
+    tempSlot_ = -1;
+    tempName_.clear();
+    return true;
+}
+
+// Links the unnamed temporary as `name` in the folder; false with errno (EEXIST: taken).
+bool FileSaver::linkTemporary(const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return ::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+           (errno != EEXIST && ::linkat(fd_, "", dirFd_, name.c_str(), AT_EMPTY_PATH) == 0);
 }
 
 bool FileSaver::undo(int error)
@@ -343,8 +380,8 @@ bool FileSaver::undo(int error)
 
 void FileSaver::removeTemporary()
 {
-    if (!tempName_.empty())
-        ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    if (!tempName_.empty() && ::unlinkat(dirFd_, tempName_.c_str(), 0) != 0 && errno != ENOENT)
+        leftCopy_ = folder_ + "/" + tempName_;
     forgetTemporary(tempSlot_);
     tempSlot_ = -1;
     tempName_.clear();

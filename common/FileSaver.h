@@ -4,17 +4,23 @@
 //
 // Two ways, chosen by open():
 // - Replace: the new content goes to a temporary file in the same folder (unnamed where the
-//   file system offers O_TMPFILE, else named, mode 0600), which gets the old file's group,
-//   extended attributes and mode and is then renamed over it. Used for a new file, and for an
-//   existing one when the temporary can keep all of the above: the file has one link, belongs
-//   to the user, the folder is writable and the group and attributes could be given.
+//   file system offers O_TMPFILE, else named), which gets the old file's group and extended
+//   attributes and is then renamed over it; it stays mode 0600 (with the set-id bits it is to
+//   have) until it has replaced the file, and then takes the file's mode. A new file made from
+//   an unnamed temporary takes its name at once, without a rename. Used for a new file, and for
+//   an existing one when the temporary can keep all of the above: the file has one link,
+//   belongs to the user, the folder is writable and not append-only, and the group and
+//   attributes could be given.
 // - InPlace: otherwise. The old content is first copied aside (a backup beside the file, or in
 //   the user's cache folder when that fails), mode 0600; the file is then overwritten from its
 //   start, cut to the new length and flushed, and the backup removed. On any failure before
 //   commit() returns, and when the saver is destroyed without commit(), the old content is
 //   written back; a backup that could not be written back is kept and named by backupPath().
+//   In an append-only folder, where a backup beside the file could never be removed, the
+//   backup goes to the cache folder.
 //
-// No temporary file is left behind on any failure path; named temporaries are removed, and a
+// No temporary file is left behind on any failure path where it can be removed (leftCopy()
+// names one that could not be, as in an append-only folder); named temporaries are removed, and a
 // file being written in place gets its old content back, on SIGINT, SIGTERM and SIGHUP where
 // handleTemporariesOnSignals() was called, and a stale one of
 // a killed save is removed by the next save in its folder. Qt-free.
@@ -65,6 +71,9 @@ public:
     bool backupFailed() const { return backupFailed_; }
     /// Non-empty after a failure whose old content could not be written back: where it is.
     const std::string& backupPath() const { return keptBackup_; }
+    /// Non-empty where a copy of a content was left that could not be removed: of the new
+    /// content after a failed replace (mode 0600), of the old one after a save in place.
+    const std::string& leftCopy() const { return leftCopy_; }
     /// Bytes written so far.
     std::uint64_t written() const { return written_; }
 
@@ -73,6 +82,9 @@ private:
     bool undo(int error); // fail() and put the old file back at once
     bool prepareReplace();
     bool prepareInPlace();
+    bool placeTemporary();
+    bool linkTemporary(const std::string& name);
+    std::string backupLocation() const;
     bool copyAttributes(int fd);
     bool makeBackup();
     bool restore();
@@ -90,6 +102,8 @@ private:
     bool existed_ = false;
     struct stat old_ {};
     std::string base_;
+    std::string folder_;
+    bool appendOnly_ = false; // the folder takes new names but lets none go
     int dirFd_ = -1;
     int fd_ = -1;    // the temporary (Replace) or the file itself (InPlace)
     int oldFd_ = -1; // the old file, read-only
@@ -102,6 +116,7 @@ private:
     std::string backupName_;
     std::string backupDir_;
     std::string keptBackup_;
+    std::string leftCopy_;
     int restoreFd_ = -1;   // the file again, for a signal handler that puts the old content back
     int restoreSlot_ = -1; // its entry in the signal registry
     std::uint64_t written_ = 0;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,9 +129,10 @@ bool FileSaver::makeBackup()
         backupName_ = name;
         return 0;
     };
-    const int besideError = tryFolder(dirFd_);
+    const int besideError = appendOnly_ ? EPERM : tryFolder(dirFd_);
     if (besideError == 0) {
         backupDirFd_ = ::dup(dirFd_);
+        backupDir_ = folder_;
         return backupDirFd_ >= 0 || fail(errno);
     }
     std::string cache = options_.cacheFolder.empty() ? defaultCacheFolder() : options_.cacheFolder;
@@ -170,20 +170,17 @@ bool FileSaver::restore()
         if (error == 0 && ::fsync(fd_) != 0)
             error = errno;
     }
-    if (error == 0) {
-        ::unlinkat(backupDirFd_, backupName_.c_str(), 0);
-    } else {
-        keptBackup_ = (backupDir_.empty() ? std::string() : backupDir_ + "/") + backupName_;
-        if (backupDir_.empty()) {
-            char buf[PATH_MAX];
-            const std::string self = "/proc/self/fd/" + std::to_string(backupDirFd_);
-            const ssize_t n = ::readlink(self.c_str(), buf, sizeof buf - 1);
-            if (n > 0)
-                keptBackup_ = std::string(buf, std::size_t(n)) + "/" + backupName_;
-        }
-    }
+    if (error != 0)
+        keptBackup_ = backupLocation();
+    else if (::unlinkat(backupDirFd_, backupName_.c_str(), 0) != 0 && errno != ENOENT)
+        leftCopy_ = backupLocation();
     backupName_.clear();
     return error == 0;
+}
+
+std::string FileSaver::backupLocation() const
+{
+    return backupDir_ + "/" + backupName_;
 }
 
 } // namespace kelvane

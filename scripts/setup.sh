@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
-    gnupg time desktop-file-utils
+    gnupg time desktop-file-utils strace
     xvfb dbus-daemon at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     clang-format git

@@ -3,6 +3,7 @@
 // links must stay, and a run ended by a signal while its named temporary output is open.
 
 #include "CliFixture.h"
+#include "TempDir.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -171,6 +172,93 @@ TEST_F(CliSaves, BackupThatCannotBeMadeIsNamedAsTheReason)
     EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
     EXPECT_EQ(readAll(file), "old text");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Regression: killed between naming its temporary and the rename (here by strace, at the
+// rename), a save left the temporary with the file's final mode, 0644 for decrypt -o: the plain
+// text readable by others. It stays 0600 until it has replaced the file, and the next save in
+// the folder removes it.
+TEST_F(CliSaves, TemporaryStaysPrivateUntilItReplacesTheFile)
+{
+    if (!fs::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const fs::path out = dir / "letter.txt";
+    writeAll(out, "the old output");
+    ASSERT_EQ(::chmod(out.c_str(), 0644), 0);
+    writeAll(dir / "letter.kel", encrypt("a private letter", 64, false));
+    const std::vector<std::string> decrypt{
+        "decrypt", "--password-file", passwordFile, "--force", "-o", out, dir / "letter.kel"};
+    ProcessCall call{"/usr/bin/strace",
+                     {"-f", "-qq", "-o", "/dev/null", "-e", "trace=/^rename", "-e",
+                      "inject=/^rename:signal=KILL", cliPath()},
+                     {},
+                     {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}};
+    call.arguments.insert(call.arguments.end(), decrypt.begin(), decrypt.end());
+
+    const ProcessResult killed = runProcess(call);
+
+    if (killed.signal != SIGKILL && killed.exitCode != 128 + SIGKILL)
+        GTEST_SKIP() << "strace cannot stop the run here: " << killed.err;
+    EXPECT_EQ(readAll(out), "the old output");
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (isTemporary(entry.path().filename()))
+            left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u) << "the killed run left no temporary, or more than one";
+    struct stat st {};
+    ASSERT_EQ(::stat(left.front().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const ProcessResult again = cli(decrypt);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(readAll(out), "a private letter");
+    EXPECT_FALSE(fs::exists(left.front()));
+}
+
+// Regression: in an append-only folder (chattr +a), decrypt -o left the plain text there in its
+// temporary, mode 0644, and said only "Operation not permitted". A new file now takes its name
+// without a rename, an existing one is written in place (its backup in the cache folder), and
+// where the temporary must be renamed and cannot be removed it stays 0600 and is named.
+TEST_F(CliSaves, AppendOnlyFolderGetsNoCopyForOthers)
+{
+    const fs::path folder = dir / "append-only";
+    fs::create_directory(folder);
+    writeAll(folder / "old.txt", "the old output");
+    writeAll(dir / "letter.kel", encrypt("a private letter", 64, false));
+    const AppendOnlyFolder appendOnly(folder);
+    if (!appendOnly.ok())
+        GTEST_SKIP() << "needs root and a file system with append-only folders";
+    const auto decrypt = [&](const char* wrapper, const fs::path& out) {
+        ProcessCall call{
+            wrapper ? wrapper : cliPath(),
+            {"decrypt", "--password-file", passwordFile, "--force", "-o", out, dir / "letter.kel"},
+            {},
+            {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}, {"XDG_CACHE_HOME", dir / "cache"}}};
+        if (wrapper)
+            call.arguments.insert(call.arguments.begin(), cliPath());
+        return runProcess(call);
+    };
+
+    for (const char* name : {"old.txt", "new.txt"}) {
+        SCOPED_TRACE(name);
+        const ProcessResult r = decrypt(nullptr, folder / name);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readAll(folder / name), "a private letter");
+    }
+    const ProcessResult named = decrypt(KELVANE_NO_UNNAMED, folder / "named.txt");
+
+    EXPECT_EQ(named.exitCode, 3);
+    EXPECT_NE(named.err.find("Operation not permitted"), std::string::npos) << named.err;
+    const std::string says = "a copy of the new content was left in '";
+    const std::size_t from = named.err.find(says);
+    ASSERT_NE(from, std::string::npos) << named.err;
+    const std::size_t start = from + says.size();
+    const fs::path left = named.err.substr(start, named.err.find('\'', start) - start);
+    EXPECT_EQ(left.parent_path(), folder);
+    struct stat st {};
+    ASSERT_EQ(::stat(left.c_str(), &st), 0) << left;
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
 }
 
 class CliSignals : public CliFixture, public ::testing::WithParamInterface<int> {

@@ -414,6 +414,42 @@ TEST(FileSaver, sweepRemovesOnlyWhatASaveLeft)
         EXPECT_EQ(names.count(f.name), f.swept ? 0u : 1u) << f.name;
 }
 
+// Regression: in an append-only folder (chattr +a) every save failed with "Operation not
+// permitted" and left its temporary there with the file's final mode, a new file's as well.
+// Now a file there is written in place with its backup in the cache folder, a new file takes
+// its name without a rename, and a temporary that must be renamed and cannot be removed stays
+// readable by its owner alone and is named.
+TEST(FileSaver, appendOnlyFolderKeepsNoCopyForOthers)
+{
+    SaveFolder dir;
+    SaveFolder cache;
+    const std::string file = dir / "letter.txt";
+    writeAll(file, oldText);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const test::AppendOnlyFolder appendOnly(dir.path);
+    if (!appendOnly.ok())
+        GTEST_SKIP() << "needs root and a file system with append-only folders";
+
+    const Saved inPlace = save(file, newText, {true, cache.path});
+    EXPECT_TRUE(inPlace.ok) << std::strerror(inPlace.error);
+    EXPECT_EQ(inPlace.method, FileSaver::Method::InPlace);
+    EXPECT_TRUE(readAll(file) == newText);
+    EXPECT_TRUE(save(dir / "new.txt", newText, {true, cache.path}).ok);
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"letter.txt", "new.txt"}));
+    EXPECT_EQ(cache.names(), std::set<std::string>{});
+
+    FileSaver named({false, cache.path});
+    ASSERT_TRUE(named.open(dir / "third.txt"));
+    ASSERT_TRUE(named.write(newText));
+    EXPECT_FALSE(named.commit());
+    EXPECT_EQ(named.error(), EPERM);
+    ASSERT_EQ(dir.names().size(), 3u);
+    EXPECT_EQ(fs::path(named.leftCopy()).parent_path(), fs::path(dir.path));
+    struct stat left {};
+    ASSERT_EQ(::stat(named.leftCopy().c_str(), &left), 0);
+    EXPECT_EQ(left.st_mode & 07777, 0600u);
+}
+
 // Regression: opening a file that another program kept appending to never ended. The other
 // program appends while the document is being read (from the progress report, so the test
 // does not depend on how threads are scheduled).

@@ -23,4 +23,20 @@ private:
     std::filesystem::path path_;
 };
 
+/// The append-only attribute (chattr +a) on a folder for as long as this lives: the folder takes
+/// new names and lets none be renamed or removed. ok() is false where the system refuses it
+/// (not root, or a file system without it).
+class AppendOnlyFolder {
+public:
+    explicit AppendOnlyFolder(const std::filesystem::path& folder);
+    ~AppendOnlyFolder();
+    AppendOnlyFolder(const AppendOnlyFolder&) = delete;
+    AppendOnlyFolder& operator=(const AppendOnlyFolder&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
 } // namespace kelvane::test
