@@ -224,6 +224,7 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
     std::string kept;
     std::string left;
     bool noBackup = false;
+    bool readOnly = false;
     // Ended by SIGTERM (a session that goes), SIGINT or SIGHUP while it saves, the window still
     // leaves no temporary behind and no file half written.
     handleTemporariesOnSignals();
@@ -240,6 +241,7 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
         ok = ok && saver.commit();
         error = saver.error();
         noBackup = saver.backupFailed();
+        readOnly = saver.readOnly();
         kept = saver.backupPath();
         left = saver.leftCopy();
     });
@@ -250,6 +252,11 @@ DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString
             outcome.notice = tr("A copy of the file's old content was left in %1, which could not "
                                 "be removed.")
                                  .arg(leftName);
+        return outcome;
+    }
+    outcome.readOnly = readOnly;
+    if (readOnly) {
+        outcome.failure = tr("It is read-only: its permissions give you no write access.");
         return outcome;
     }
     outcome.failure = noBackup ? tr("Its old content could not be copied aside first (beside "

@@ -22,8 +22,9 @@ class DocumentFile {
 public:
     struct Outcome {
         bool ok = false;
-        QString failure; ///< the reason, for the caller's message, when !ok
-        QString notice;  ///< for the status line after a success, else empty
+        QString failure;       ///< the reason, for the caller's message, when !ok
+        QString notice;        ///< for the status line after a success, else empty
+        bool readOnly = false; ///< not saved: the file's permissions give the user no write access
     };
 
     /// Reads the file at `path` into `content`.

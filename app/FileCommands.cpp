@@ -173,8 +173,21 @@ bool FileCommands::saveFile_Click()
 {
     if (form_.docPath == Form1::untitled)
         return saveas_Click();
-    if (!mayWriteOver(form_.docPath) || !writeFile(form_.docPath))
+    if (!mayWriteOver(form_.docPath))
         return false;
+    bool readOnly = false;
+    if (!writeFile(form_.docPath, &readOnly)) {
+        // The user made the file read-only: it stays so, and the document may go elsewhere.
+        return readOnly &&
+               Toolkit::instance().message(
+                   &form_,
+                   {tr("The file %1 is read-only: its permissions give you no write access, so "
+                       "it was not saved. Save the document under another name?")
+                        .arg(form_.docPath),
+                    title, Toolkit::Buttons::YesNo, Toolkit::Button::Yes}) ==
+                   Toolkit::Button::Yes &&
+               saveas_Click();
+    }
     onDisk_ = FileIdentity::of(form_.docPath);
     form_.setDocument(form_.docPath, form_.windowTitle());
     return true;
@@ -220,7 +233,7 @@ bool FileCommands::readFile(const QString& path, TextBuffer& document) const
     return true;
 }
 
-bool FileCommands::writeFile(const QString& path) const
+bool FileCommands::writeFile(const QString& path, bool* readOnly) const
 {
     const auto failed = [&](const QString& reason) {
         say(tr("The file %1 could not be saved:\r\n%2").arg(path, reason));
@@ -231,6 +244,10 @@ bool FileCommands::writeFile(const QString& path) const
     const DocumentFile::Outcome outcome = DocumentFile::save(form_, path, form_.Text1->textView());
     if (outcome.ok && !outcome.notice.isEmpty())
         form_.statusBar()->showMessage(outcome.notice);
+    if (outcome.readOnly && readOnly) {
+        *readOnly = true;
+        return false;
+    }
     return outcome.ok || failed(outcome.failure);
 }
 

@@ -56,6 +56,9 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
     path_ = encoded;
     file_ = std::make_unique<FileSaver>();
     if (!file_->open(encoded)) {
+        if (file_->readOnly())
+            fail(ExitInputOutput, u"cannot write %1: it is read-only (its permissions give you no "
+                                  u"write access), and --force does not change that"_s.arg(name_));
         if (file_->backupFailed())
             fail(ExitInputOutput, u"cannot write %1 in place: its old content could not be copied "
                                   u"aside first (beside it or in the cache folder): %2"_s.arg(

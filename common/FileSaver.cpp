@@ -111,6 +111,16 @@ bool FileSaver::open(const std::string& requested)
         return fail(EEXIST);
 
     if (existed_) {
+        // The atomic replace needs only the folder's permission: a file made read-only would
+        // be replaced without a word, where every other way of writing it is refused.
+        const bool writable = ::geteuid() == 0
+                                  ? (old_.st_mode & 0222) != 0
+                                  : ::faccessat(dirFd_, base_.c_str(), W_OK, AT_EACCESS) == 0 ||
+                                        (errno != EACCES && errno != EPERM);
+        if (!writable) {
+            readOnly_ = true;
+            return fail(EACCES);
+        }
         oldFd_ = ::openat(dirFd_, base_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         oldError_ = oldFd_ < 0 ? errno : 0;
         const bool folderWritable = ::faccessat(dirFd_, ".", W_OK | X_OK, AT_EACCESS) == 0;

@@ -54,6 +54,9 @@ public:
     /// False, with error(), when that cannot be done: a missing folder (ENOENT), a folder at
     /// `path` (EISDIR), anything else that is not a regular file (EEXIST), a file that cannot
     /// be written or read for its backup (EACCES), no room for the temporary or the backup.
+    /// A file whose permissions give the user no write access is read-only (EACCES and
+    /// readOnly()), although the folder would let it be replaced; for root, a file that no one
+    /// may write.
     bool open(const std::string& path);
     /// Appends `bytes`. False, with error(), when writing failed (ENOSPC, EFBIG, EIO, ...);
     /// the file then gets its old content back when the saver is destroyed.
@@ -66,6 +69,8 @@ public:
     Method method() const { return method_; }
     /// The errno of the step that failed, 0 while none did.
     int error() const { return error_; }
+    /// True after open() refused a read-only file.
+    bool readOnly() const { return readOnly_; }
     /// True after open() failed because the old content could not be copied aside, beside the
     /// file or in the cache folder, for a save in place; error() says why the last try failed.
     bool backupFailed() const { return backupFailed_; }
@@ -111,6 +116,7 @@ private:
     std::string tempName_;
     int tempSlot_ = -1;
     bool backupFailed_ = false;
+    bool readOnly_ = false;
     int backupDirFd_ = -1;
     int backupFd_ = -1;
     std::string backupName_;

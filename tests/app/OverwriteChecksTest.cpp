@@ -1,6 +1,7 @@
 // Save does not write over what it should not without asking: a file that another program
 // changed since the window read or wrote it, and a file that still holds the encrypted text of
 // a document decrypted since. No (the default) keeps the file and stops the command that asked.
+// A file the user made read-only is not written at all: Save offers Save As.
 
 #include "adecrypt.h"
 #include "aencrypt.h"
@@ -19,6 +20,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -39,6 +42,13 @@ QString changedQuestion(const QString& path)
 QString encryptedQuestion(const QString& path)
 {
     return QStringLiteral("%1 holds encrypted text. Replace it with the decrypted text?").arg(path);
+}
+
+QString readOnlyQuestion(const QString& path)
+{
+    return QStringLiteral("The file %1 is read-only: its permissions give you no write access, so "
+                          "it was not saved. Save the document under another name?")
+        .arg(path);
 }
 
 QByteArray fixture(const char* name)
@@ -108,6 +118,8 @@ private Q_SLOTS:
     void encryptedAndDecryptedPlainFileIsNotAskedFor();
     void encryptedQuestionStayedAfterUndoOrEncrypt_data();
     void encryptedQuestionStayedAfterUndoOrEncrypt();
+    void readOnlyFileStaysReadOnly_data();
+    void readOnlyFileStaysReadOnly();
 };
 
 void OverwriteChecksTest::fileChangedByAnotherProgram_data()
@@ -298,6 +310,59 @@ void OverwriteChecksTest::encryptedQuestionStayedAfterUndoOrEncrypt()
     QCOMPARE(s.toolkit.messageTexts(),
              asked ? QStringList{encryptedQuestion(s.a())} : QStringList());
     QCOMPARE(readAll(s.a()), asked ? cipher : document);
+}
+
+void OverwriteChecksTest::readOnlyFileStaysReadOnly_data()
+{
+    QTest::addColumn<bool>("closing"); // Yes at the prompt of closing rather than Save
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<bool>("savedElsewhere");
+    QTest::newRow("Save, Yes: saved under another name") << false << QList{Button::Yes} << true;
+    QTest::newRow("Save, No: not saved") << false << QList{Button::No} << false;
+    QTest::newRow("closing, Yes, then No: the window stays")
+        << true << QList{Button::Yes, Button::No} << false;
+}
+
+// Regression: a file made read-only (0444, in a folder the user may write) was replaced without
+// a word, since the atomic replace needs only the folder's permission.
+void OverwriteChecksTest::readOnlyFileStaysReadOnly()
+{
+    QFETCH(bool, closing);
+    QFETCH(QList<Button>, answers);
+    QFETCH(bool, savedElsewhere);
+
+    Session s;
+    s.open(s.a());
+    s.form.Text1->setText(editedText);
+    const QByteArray a = QFile::encodeName(s.a());
+    QCOMPARE(::chmod(a.constData(), 0444), 0);
+    const QString b = s.dir.filePath(QStringLiteral("b.txt"));
+    for (Button answer : answers)
+        s.toolkit.answer(answer);
+    if (savedElsewhere)
+        s.toolkit.chooseFile(b);
+    if (closing)
+        s.form.close();
+    else
+        s.form.saveFile->trigger();
+
+    QStringList messages{readOnlyQuestion(s.a())};
+    if (closing)
+        messages.prepend(QStringLiteral("Save the Changes Made to %1 ?").arg(s.a()));
+    QCOMPARE(s.toolkit.messageTexts(), messages);
+    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    const ScriptedToolkit::Request& offer = s.toolkit.requests()[closing ? 1 : 0];
+    QCOMPARE(offer.message.buttons, Toolkit::Buttons::YesNo);
+    QCOMPARE(offer.message.defaultButton, Button::Yes);
+    QCOMPARE(readAll(s.a()), savedText);
+    struct stat st {};
+    QCOMPARE(::stat(a.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
+    QCOMPARE(s.form.docPath, savedElsewhere ? b : s.a());
+    QCOMPARE(s.form.docChanged, !savedElsewhere);
+    if (savedElsewhere)
+        QCOMPARE(readAll(b), QByteArray::fromStdString(editedText));
+    QVERIFY(s.form.isVisible());
 }
 
 QTEST_MAIN(OverwriteChecksTest)

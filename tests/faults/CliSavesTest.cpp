@@ -192,7 +192,10 @@ TEST_F(CliSaves, TemporaryStaysPrivateUntilItReplacesTheFile)
                      {"-f", "-qq", "-o", "/dev/null", "-e", "trace=/^rename", "-e",
                       "inject=/^rename:signal=KILL", cliPath()},
                      {},
-                     {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}}};
+                     {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}},
+                     {},
+                     -1,
+                     {}};
     call.arguments.insert(call.arguments.end(), decrypt.begin(), decrypt.end());
 
     const ProcessResult killed = runProcess(call);
@@ -233,7 +236,10 @@ TEST_F(CliSaves, AppendOnlyFolderGetsNoCopyForOthers)
             wrapper ? wrapper : cliPath(),
             {"decrypt", "--password-file", passwordFile, "--force", "-o", out, dir / "letter.kel"},
             {},
-            {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}, {"XDG_CACHE_HOME", dir / "cache"}}};
+            {{"XDG_CONFIG_HOME", config}, {"TMPDIR", tmp}, {"XDG_CACHE_HOME", dir / "cache"}},
+            {},
+            -1,
+            {}};
         if (wrapper)
             call.arguments.insert(call.arguments.begin(), cliPath());
         return runProcess(call);
@@ -259,6 +265,25 @@ TEST_F(CliSaves, AppendOnlyFolderGetsNoCopyForOthers)
     ASSERT_EQ(::stat(left.c_str(), &st), 0) << left;
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+// Regression: --force replaced a file the user had made read-only (0444).
+TEST_F(CliSaves, ReadOnlyOutputIsNotWrittenEvenWithForce)
+{
+    const fs::path out = dir / "letter.txt";
+    writeAll(out, "the old output");
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    writeAll(dir / "digits", "0123456789");
+
+    const ProcessResult r = cli({"pack", "--force", "-o", out, dir / "digits"});
+
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("it is read-only"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--force does not change that"), std::string::npos) << r.err;
+    EXPECT_EQ(readAll(out), "the old output");
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 class CliSignals : public CliFixture, public ::testing::WithParamInterface<int> {

@@ -450,6 +450,34 @@ TEST(FileSaver, appendOnlyFolderKeepsNoCopyForOthers)
     EXPECT_EQ(left.st_mode & 07777, 0600u);
 }
 
+// Regression: a file the user made read-only (0444, in a folder the user may write) was
+// replaced without a word, since the atomic replace needs only the folder's permission. It is
+// refused as read-only, by its owner and by root alike, and stays as it was.
+TEST(FileSaver, readOnlyFileIsNotWritten)
+{
+    SaveFolder dir;
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
+    const std::string file = dir / "letter.txt";
+    writeAll(file, oldText);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const auto refused = [&] {
+        FileSaver saver;
+        const bool opened = saver.open(file);
+        return !opened && saver.readOnly() && saver.error() == EACCES;
+    };
+
+    EXPECT_TRUE(refused());
+    if (isRoot()) {
+        ASSERT_EQ(::chown(file.c_str(), nobody, nogroup), 0);
+        EXPECT_EQ(asNobody([&] { return refused() ? 0 : 1; }), 0) << "as the file's owner";
+    }
+    EXPECT_EQ(readAll(file), oldText);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"letter.txt"});
+}
+
 // Regression: opening a file that another program kept appending to never ended. The other
 // program appends while the document is being read (from the progress report, so the test
 // does not depend on how threads are scheduled).
