@@ -17,3 +17,12 @@ if(KELVANE_FUZZ)
     # themselves link the fuzzer's main (fuzz/CMakeLists.txt).
     target_compile_options(kelvane_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+
+# The engine's inner loops are measured (bench/) as a Release build compiles them, at -O3. Every
+# other build that users run gets the same: ./build.sh's RelWithDebInfo, a configure without a
+# build type, and a package build's own flags, which come before these on the command line.
+# Debug and sanitizer builds keep their own.
+add_library(kelvane_kernel_flags INTERFACE)
+if(NOT KELVANE_SANITIZE AND NOT KELVANE_FUZZ)
+    target_compile_options(kelvane_kernel_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-O3>)
+endif()
