@@ -177,5 +177,28 @@ void Unpacker::finish(std::string& out)
     pending_eight_ = false;
 }
 
+std::uint64_t unpacked_size(std::string_view packed, bool after_eight)
+{
+    return detail::count_digits(reinterpret_cast<const unsigned char*>(packed.data()),
+                                packed.size(), after_eight, detail::vector_path());
+}
+
+char* unpack_into(std::string_view packed, char* dest)
+{
+    const std::size_t n = packed.size();
+    if (n == 0)
+        return dest;
+    const auto* p = reinterpret_cast<const unsigned char*>(packed.data());
+    detail::unpack_run(p, p + n - 1, dest, detail::vector_path());
+    // Nothing follows the last character, so an 8 there is an 8.
+    const unsigned char last = p[n - 1];
+    if (!(last == 7 && n > 1 && p[n - 2] == 8)) {
+        const DigitText& t = digit_texts[last];
+        std::memcpy(dest, t.digits.data(), 3);
+        dest += t.length;
+    }
+    return dest;
+}
+
 } // namespace Vornaldec
 } // namespace kelvane

@@ -354,9 +354,81 @@ __attribute__((target("ssse3,sse4.1"))) void unpack_run_ssse3(const unsigned cha
     dest = d;
 }
 
+// Each character's digits from masks of -1: 1 - (c >= 10) - (c >= 100) + (a 7 after an 8), summed
+// by absolute differences to zero.
+__attribute__((target("ssse3,sse4.1"))) std::uint64_t count_digits_ssse3(const unsigned char* p,
+                                                                         std::size_t n)
+{
+    const __m128i ten = _mm_set1_epi8(10), hundred = _mm_set1_epi8(100);
+    const __m128i seven = _mm_set1_epi8(7), eight = _mm_set1_epi8(8), one = _mm_set1_epi8(1);
+    __m128i sums = _mm_setzero_si128();
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+        const __m128i ge10 = _mm_cmpeq_epi8(_mm_max_epu8(c, ten), c);
+        const __m128i ge100 = _mm_cmpeq_epi8(_mm_max_epu8(c, hundred), c);
+        const __m128i second =
+            _mm_and_si128(_mm_cmpeq_epi8(c, seven), _mm_cmpeq_epi8(before, eight));
+        const __m128i count = _mm_add_epi8(_mm_sub_epi8(_mm_sub_epi8(one, ge10), ge100), second);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(count, _mm_setzero_si128()));
+    }
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<std::uint64_t>(_mm_extract_epi64(sums, 1));
+}
+
+__attribute__((target("avx2"))) std::uint64_t count_digits_avx2(const unsigned char* p,
+                                                                std::size_t n)
+{
+    const __m256i ten = _mm256_set1_epi8(10), hundred = _mm256_set1_epi8(100);
+    const __m256i seven = _mm256_set1_epi8(7), eight = _mm256_set1_epi8(8);
+    const __m256i one = _mm256_set1_epi8(1);
+    __m256i sums = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < n; i += 32) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i - 1));
+        const __m256i ge10 = _mm256_cmpeq_epi8(_mm256_max_epu8(c, ten), c);
+        const __m256i ge100 = _mm256_cmpeq_epi8(_mm256_max_epu8(c, hundred), c);
+        const __m256i second =
+            _mm256_and_si256(_mm256_cmpeq_epi8(c, seven), _mm256_cmpeq_epi8(before, eight));
+        const __m256i count =
+            _mm256_add_epi8(_mm256_sub_epi8(_mm256_sub_epi8(one, ge10), ge100), second);
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(count, _mm256_setzero_si256()));
+    }
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) +
+           static_cast<std::uint64_t>(_mm_extract_epi64(half, 1));
+}
+
 #endif
 
 } // namespace
+
+std::uint64_t count_digits(const unsigned char* p, std::size_t n, bool after_eight, VectorPath path)
+{
+    const auto digits_of = [](unsigned c, unsigned before) -> std::uint64_t {
+        return c == 7 && before == 8 ? 0 : 1u + (c > 9) + (c > 99);
+    };
+    if (n == 0)
+        return 0;
+    std::uint64_t total = digits_of(p[0], after_eight ? 8 : 0);
+    std::size_t i = 1; // the vector loops read the character before each one
+#ifdef KELVANE_X86
+    if (path == VectorPath::Avx2) {
+        const std::size_t whole = (n - i) / 32 * 32;
+        total += count_digits_avx2(p + i, whole);
+        i += whole;
+    } else if (path == VectorPath::Ssse3) {
+        const std::size_t whole = (n - i) / 16 * 16;
+        total += count_digits_ssse3(p + i, whole);
+        i += whole;
+    }
+#endif
+    (void)path;
+    for (; i < n; ++i)
+        total += digits_of(p[i], p[i - 1]);
+    return total;
+}
 
 const char* pack_spans(const char* p, const char* end, char*& dest, VectorPath path)
 {

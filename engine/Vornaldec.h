@@ -3,8 +3,9 @@
 // the key size and packing, and the procedures that apply them to a document.
 //
 // Where each part lives: unwrap_key, decipher_text and decrypt_text in Vornaldec.cpp (the strict
-// reading of wrapped keys in KeyUnwrap.cpp); Decryptor in Decryptor.cpp; unpack and Unpacker in
-// Packing.cpp; detect in Detection.cpp; decrypt_document and unpack_digits in DecryptDriver.cpp.
+// reading of wrapped keys in KeyUnwrap.cpp); Decryptor in Decryptor.cpp; unpack, Unpacker and
+// unpacked_size in Packing.cpp; detect in Detection.cpp; decrypt_document and unpack_digits in
+// DecryptDriver.cpp.
 // The arithmetic both halves share is in detail/CipherCore.h, the streaming halves in
 // detail/CipherStream.h.
 //
@@ -113,6 +114,16 @@ public:
 private:
     bool pending_eight_ = false;
 };
+
+/// How many digits `packed` unpacks to, `after_eight` telling whether the character before it in
+/// the same text is an 8. Each character gives the digits of its code, except that the 7 of a
+/// pair 8, 7 gives none (the pair is one 0), so a packed text can be cut at a known digit without
+/// being unpacked: a piece that starts at a character other than such a 7 unpacks on its own.
+std::uint64_t unpacked_size(std::string_view packed, bool after_eight = false);
+
+/// Writes the digits of the whole packed text `packed` (what unpack() gives) at `dest`, which
+/// must have room for 3 * packed.size() + 16 characters, and returns the end of them.
+char* unpack_into(std::string_view packed, char* dest);
 
 /// Streaming strict decryption in bounded memory: the same output as decrypt_text over the
 /// concatenated input, produced as the input arrives. A failure can surface in any update() or

@@ -5,6 +5,7 @@
 #include "VectorPaths.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace kelvane::detail {
 
@@ -21,5 +22,10 @@ const char* pack_spans(const char* p, const char* end, char*& dest, VectorPath p
 /// at `end` (which must exist) being read as lookahead only. Writes the digits at `dest` and
 /// advances it; `dest` must have room for three digits per character plus 16.
 void unpack_run(const unsigned char* p, const unsigned char* end, char*& dest, VectorPath path);
+
+/// The digits that the `n` packed characters at `p` unpack to (Vornaldec::unpacked_size),
+/// `after_eight` telling whether the character before them is an 8.
+std::uint64_t count_digits(const unsigned char* p, std::size_t n, bool after_eight,
+                           VectorPath path);
 
 } // namespace kelvane::detail

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace kelvane;
 
@@ -237,5 +240,37 @@ TEST(Packing, EveryVectorPathFollowsTheRules)
         }
         const std::string packed = random_packed(gen, 100003);
         ASSERT_EQ(Vornaldec::unpack(packed), reference_unpack(packed)) << "path " << name;
+    }
+}
+
+TEST(Packing, DigitCountsAndUnpackIntoAgreeWithUnpackingOnEveryPath)
+{
+    for (const detail::VectorPath path : detail::available_vector_paths()) {
+        const test::ForcedVectorPath forced(path);
+        const int name = static_cast<int>(path);
+        std::mt19937 gen(23);
+        std::vector<std::string> texts;
+        for (std::size_t length = 0; length < 100; ++length)
+            texts.push_back(random_packed(gen, length));
+        texts.push_back(random_packed(gen, 100003));
+        for (const std::string& packed : texts) {
+            const std::string digits = reference_unpack(packed);
+            ASSERT_EQ(Vornaldec::unpacked_size(packed), digits.size()) << "path " << name;
+            std::string room(3 * packed.size() + 16, '\0');
+            const char* end = Vornaldec::unpack_into(packed, room.data());
+            ASSERT_EQ(std::string_view(room.data(), std::size_t(end - room.data())), digits)
+                << "path " << name;
+            // A count of two pieces adds up, the second told whether an 8 came before it.
+            for (std::size_t split = 0; split <= std::min<std::size_t>(packed.size(), 99);
+                 ++split) {
+                const std::string_view head = std::string_view(packed).substr(0, split);
+                const std::string_view tail = std::string_view(packed).substr(split);
+                const bool afterEight = split > 0 && head.back() == 8;
+                ASSERT_EQ(Vornaldec::unpacked_size(head) +
+                              Vornaldec::unpacked_size(tail, afterEight),
+                          digits.size())
+                    << "path " << name << ", split at " << split;
+            }
+        }
     }
 }
