@@ -14,6 +14,9 @@ namespace {
 // deciphering it (some 30 us).
 constexpr std::size_t segmentTarget = std::size_t(1) << 19;
 constexpr unsigned maxWorkers = 4;
+// Plain text held on one processor before it goes to the output: the output's writer thread then
+// takes its turn on the processor a few times per megabyte, not once per chunk read.
+constexpr std::size_t readyTarget = std::size_t(1) << 18;
 
 // Feeds a piece of the text that is not its end (the end's blanks were held back before the
 // piece was cut) to `decryptor`, whose digit count is `fed` before it. A Decryptor takes blanks
@@ -51,19 +54,20 @@ ParallelDecryptor::ParallelDecryptor(const KeySize& size, std::string_view passw
     : size_(size), password_(std::string(password)), fallback_(std::string(fallback)),
       packed_(packed)
 {
+    const unsigned workers = threads ? threads : std::min(usableProcessors(), maxWorkers);
+    if (workers <= 1) {
+        // Threads would only take turns on one processor.
+        single_ = std::make_unique<Vornaldec::Decryptor>(size, password, fallback, packed);
+        ready_.reserve(2 * readyTarget);
+        return;
+    }
     const std::size_t cycle = std::size_t(size.header_length()); // N groups of eight digits
     const std::size_t target = segmentDigits ? segmentDigits : segmentTarget;
     segmentDigits_ = std::max<std::size_t>(1, target / cycle) * cycle;
-    if (packed_)
-        unpacked_.reserve(3 * (std::size_t(1) << 16));
-    const unsigned workers = threads ? threads : std::min(usableProcessors(), maxWorkers);
     slots_.resize(2 * workers);
     pending_.reserve(segmentDigits_);
-    // On one processor threads would only take turns: the segments are deciphered as they are
-    // cut, by the calling thread.
-    if (workers > 1)
-        for (unsigned i = 0; i < workers; ++i)
-            workers_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < workers; ++i)
+        workers_.emplace_back([this] { work(); });
 }
 
 ParallelDecryptor::~ParallelDecryptor()
@@ -79,29 +83,36 @@ ParallelDecryptor::~ParallelDecryptor()
 
 void ParallelDecryptor::update(std::string_view cipher, std::string& out)
 {
-    if (!packed_) {
-        trailing_.update(cipher, [&](std::string_view part) { feedDigits(part, out); });
+    if (single_) {
+        single_->update(cipher, ready_);
+        if (ready_.size() >= readyTarget)
+            release(out);
         return;
     }
-    unpacked_.clear();
-    unpacker_.update(cipher, unpacked_);
-    feedDigits(unpacked_, out);
+    if (packed_)
+        feedPacked(cipher, out);
+    else
+        trailing_.update(cipher, [&](std::string_view part) { feedDigits(part, out); });
+    collectReady(out);
 }
 
 void ParallelDecryptor::finish(std::string& out)
 {
-    if (packed_) {
-        unpacked_.clear();
-        unpacker_.finish(unpacked_);
-        feedDigits(unpacked_, out);
+    if (single_) {
+        single_->finish(ready_);
+        release(out);
+        return;
     }
     if (header_.size() < std::size_t(size_.header_length())) {
         // No segment was cut: the text ends inside its header, and one Decryptor says so.
-        Vornaldec::Decryptor decryptor(size_, password_.view(), fallback_.view(), false);
-        decryptor.update(header_, out);
-        if (header_.empty() && trailing_.held() > 0)
-            decryptor.update(" ", out); // so that it says the text holds only blanks
-
+        Vornaldec::Decryptor decryptor(size_, password_.view(), fallback_.view(), packed_);
+        if (packed_) {
+            decryptor.update(pending_, out);
+        } else {
+            decryptor.update(header_, out);
+            if (header_.empty() && trailing_.held() > 0)
+                decryptor.update(" ", out); // so that it says the text holds only blanks
+        }
         decryptor.finish(out);
         return;
     }
@@ -109,6 +120,12 @@ void ParallelDecryptor::finish(std::string& out)
     dispatch(true, out);
     while (inFlight_ > 0)
         collectOne(out);
+}
+
+void ParallelDecryptor::release(std::string& out)
+{
+    out.append(ready_);
+    ready_.clear();
 }
 
 void ParallelDecryptor::feedDigits(std::string_view digits, std::string& out)
@@ -126,6 +143,59 @@ void ParallelDecryptor::feedDigits(std::string_view digits, std::string& out)
         if (pending_.size() == segmentDigits_)
             dispatch(false, out);
     }
+}
+
+// Collects packed characters into pending_ until they hold one digit past the end of the header
+// or segment being gathered; that character is the first of the next segment as well. They are
+// counted in blocks, and the block that reaches that digit in smaller steps.
+void ParallelDecryptor::feedPacked(std::string_view packed, std::string& out)
+{
+    while (!packed.empty()) {
+        const std::uint64_t wanted =
+            pendingSkip_ + (header_.empty() ? std::size_t(size_.header_length()) : segmentDigits_);
+        std::size_t taken = 0;
+        bool reached = false;
+        for (const std::size_t step : {4096, 64, 1}) {
+            while (!reached && taken < packed.size()) {
+                const std::string_view part = packed.substr(taken, step);
+                const bool afterEight = taken > 0 ? packed[taken - 1] == 8 : afterEight_;
+                const std::uint64_t digits = Vornaldec::unpacked_size(part, afterEight);
+                if (step > 1 && pendingDigits_ + digits > wanted)
+                    break;
+                pendingDigits_ += digits;
+                taken += part.size();
+                reached = pendingDigits_ > wanted;
+            }
+        }
+        pending_.append(packed.substr(0, taken));
+        afterEight_ = pending_.back() == 8;
+        packed.remove_prefix(taken);
+        if (reached)
+            cutPacked(out);
+    }
+}
+
+// pending_ ends with the character that holds the digit after the header or segment: cuts there.
+void ParallelDecryptor::cutPacked(std::string& out)
+{
+    const char last = pending_.back();
+    const std::uint64_t lastDigits = Vornaldec::unpacked_size(std::string_view(&last, 1));
+    const std::size_t wanted =
+        header_.empty() ? std::size_t(size_.header_length()) : pendingSkip_ + segmentDigits_;
+    const std::size_t nextSkip = std::size_t(wanted - (pendingDigits_ - lastDigits));
+    if (header_.empty()) {
+        header_ = Vornaldec::unpack(pending_).substr(0, wanted);
+        pending_.erase(0, pending_.size() - 1);
+    } else {
+        dispatch(false, out);
+        pending_.assign(1, last);
+    }
+    pendingSkip_ = nextSkip;
+    pendingDigits_ = lastDigits;
+}
+
+void ParallelDecryptor::collectReady(std::string& out)
+{
     // Results that are ready go out now; the rest wait for the next call.
     while (inFlight_ > 0) {
         {
@@ -146,21 +216,15 @@ void ParallelDecryptor::dispatch(bool last, std::string& out)
     Slot& slot = slots_[(oldest_ + inFlight_) % slots_.size()];
     slot.input.swap(pending_);
     pending_.clear();
+    slot.skip = packed_ ? pendingSkip_ : 0;
+    slot.length = last ? std::string::npos : packed_ ? segmentDigits_ : slot.input.size();
     slot.offset = dispatched_;
     slot.last = last;
     slot.done = false;
     slot.error = nullptr;
-    dispatched_ += slot.input.size();
+    if (!last)
+        dispatched_ += slot.length;
     ++inFlight_;
-    if (workers_.empty()) {
-        try {
-            decipher(inline_, slot);
-        } catch (...) {
-            slot.error = std::current_exception();
-        }
-        slot.done = true;
-        return;
-    }
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(&slot);
@@ -220,10 +284,20 @@ void ParallelDecryptor::decipher(Worker& worker, Slot& slot) const
         feedInside(*worker.decryptor, header_, 0, slot.output);
         worker.fed = headerLength;
     }
+    std::string_view digits = slot.input;
+    if (packed_) {
+        // Grown only, so that its room is not filled anew for every segment.
+        const std::size_t room = 3 * slot.input.size() + 16;
+        if (worker.digits.size() < room)
+            worker.digits.resize(room);
+        char* const begin = worker.digits.data();
+        const char* const end = Vornaldec::unpack_into(slot.input, begin);
+        digits = std::string_view(begin, std::size_t(end - begin)).substr(slot.skip, slot.length);
+    }
     const std::uint64_t segmentStart = worker.fed;
     try {
-        worker.fed += slot.input.size();
-        feedInside(*worker.decryptor, slot.input, segmentStart, slot.output);
+        worker.fed += digits.size();
+        feedInside(*worker.decryptor, digits, segmentStart, slot.output);
         if (slot.last)
             worker.decryptor->finish(slot.output);
     } catch (const EngineError& error) {

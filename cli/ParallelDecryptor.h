@@ -7,6 +7,13 @@
 // segments it takes; the results are joined in order. The output and the failures are those of
 // one Decryptor over the whole text: the first bad segment in order reports, with its position
 // counted over the whole digit text. Buffers and threads are made once, so memory stays flat.
+//
+// A packed text is cut by counting the digits of its characters (Vornaldec::unpacked_size), so
+// that the workers unpack it too: a segment is the packed characters that hold its digits, from
+// the one that holds its first digit to the one after its last (which settles a final 8), and
+// the digits of those characters before and after the segment's own are dropped.
+//
+// On one processor there are no threads: one Decryptor deciphers the text as it comes.
 
 #include "KeySizes.h"
 #include "Secret.h"
@@ -45,9 +52,12 @@ private:
     struct Worker {
         std::unique_ptr<Vornaldec::Decryptor> decryptor;
         std::uint64_t fed = 0; // digits this worker's Decryptor has been given
+        std::string digits;    // a packed segment unpacked
     };
     struct Slot {
-        std::string input;
+        std::string input;      // digits, or the packed characters that hold them
+        std::size_t skip = 0;   // packed: the digits of `input` before the segment's own
+        std::size_t length = 0; // packed: the segment's digits (all after `skip` when last)
         std::string output;
         std::exception_ptr error;
         std::uint64_t offset = 0;
@@ -56,20 +66,29 @@ private:
     };
 
     void feedDigits(std::string_view digits, std::string& out);
+    void feedPacked(std::string_view packed, std::string& out);
+    void cutPacked(std::string& out);
+    void collectReady(std::string& out);
     void dispatch(bool last, std::string& out);
     void collectOne(std::string& out);
     void work();
     void decipher(Worker& worker, Slot& slot) const;
+    void release(std::string& out);
 
     KeySize size_;
     Secret password_;
     Secret fallback_;
     bool packed_;
-    Vornaldec::Unpacker unpacker_;
+    std::unique_ptr<Vornaldec::Decryptor> single_; // on one processor, the whole decryption
+    std::string ready_;                  // its plain text, handed on in pieces worth a write
     Vornaldec::TrailingBlanks trailing_; // for a text that is not packed
-    std::string unpacked_;
     std::string header_;
-    std::string pending_;
+    std::string pending_; // the next segment's digits, or its packed characters so far
+    // A packed text: the digits that pending_'s characters unpack to, the digits of the first
+    // of them that belong to the segment before, and whether the last character is an 8.
+    std::uint64_t pendingDigits_ = 0;
+    std::size_t pendingSkip_ = 0;
+    bool afterEight_ = false;
     std::uint64_t dispatched_ = 0; // body digits handed to segments so far
     std::size_t segmentDigits_;
 
@@ -81,8 +100,7 @@ private:
     std::condition_variable finished_;
     std::deque<Slot*> queue_;
     bool stopping_ = false;
-    std::vector<std::thread> workers_; // none on one processor: inline_ deciphers
-    Worker inline_;
+    std::vector<std::thread> workers_;
 };
 
 } // namespace kelvane::cli
