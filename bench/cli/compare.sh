@@ -7,6 +7,7 @@
 # fastest of KELVANE_BENCH_REPS runs (default 3). KELVANE_BENCH_MB changes the text's size.
 # Not a test: it reports, it does not fail on a missed target.
 set -euo pipefail
+source "$(dirname "$0")/prose.sh"
 build=$(cd "${1:?usage: bench/cli/compare.sh BUILD_DIR}" && pwd)
 cli=$build/cli/kelvane-cli
 mb=${KELVANE_BENCH_MB:-100}
@@ -26,27 +27,7 @@ trap cleanup EXIT
 mkdir -m 700 "$GNUPGHOME"
 printf 'correct horse battery staple\n' >"$work/password"
 
-# A text of words in CR LF lines, the same every run: a block of about 1 MB, repeated.
-awk 'BEGIN {
-    srand(7)
-    split("the of and to in is was that for on with as by at from his her this which or " \
-          "letter morning garden window winter quickly because however Kelvane river " \
-          "number 1600 2048 café naïve élan", w, " ")
-    n = length(w)
-    while (size < 1048576) {
-        line = ""
-        for (k = 0; k < 6 + int(rand() * 10); k++)
-            line = line (k ? " " : "") w[1 + int(rand() * n)]
-        line = line ".\r\n"
-        printf "%s", line
-        size += length(line)
-    }
-}' >"$work/block.txt"
-: >"$work/text.txt"
-while [ "$(stat -c %s "$work/text.txt")" -lt $((mb * 1048576)) ]; do
-    cat "$work/block.txt" >>"$work/text.txt"
-done
-truncate -s $((mb * 1048576)) "$work/text.txt"
+prose_text "$work/text.txt" $((mb * 1048576))
 
 # measure NAME OUTPUT-FILE COMMAND...: the fastest wall-clock time of $reps runs in seconds,
 # and the largest peak resident set of them in kB, into time_NAME and rss_NAME.

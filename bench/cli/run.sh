@@ -7,3 +7,4 @@ build=${1:?usage: bench/cli/run.sh BUILD_DIR}
 bash "$here/compare.sh" "$build"
 KELVANE_BENCH_CPUS=0 bash "$here/compare.sh" "$build"
 KELVANE_BENCH_CPUS=0,1 bash "$here/compare.sh" "$build"
+bash "$here/ciphers.sh" "$build"
