@@ -81,20 +81,35 @@ void Packer::step(char c, char*& dest)
 
 void Packer::update(std::string_view digits, std::string& out)
 {
-    if (const std::size_t bad = detail::first_non_digit(digits); bad != std::string_view::npos)
-        not_a_digit(fed_ + bad + 1, digits[bad]);
-    constexpr std::size_t block = 64 * 1024;
-    for (std::size_t done = 0; done < digits.size(); done += block) {
-        const char* p = digits.data() + done;
-        const char* const end = p + std::min(block, digits.size() - done);
-        // Room for the worst case, a zero group (two characters) per digit; trimmed below.
-        const std::size_t start = out.size();
-        out.resize(start + 2 * static_cast<std::size_t>(end - p) + 16);
-        char* dest = out.data() + start;
-        while (pending_ >= 0 && p != end)
-            step(*p++, dest);
+    // The vector loop checks the digits it packs and stops before a span that is not all
+    // digits; the steps around it check theirs. On a non-digit nothing of this update stays.
+    const std::size_t before = out.size();
+    const char* const all_end = digits.data() + digits.size();
+    const auto refuse = [&](const char* at) {
+        out.resize(before);
+        not_a_digit(fed_ + static_cast<std::uint64_t>(at - digits.data()) + 1, *at);
+    };
+    const auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    // Room for the worst case, a zero group (two characters) per digit, is made a block at a
+    // time, so that little more than what is written gets filled first.
+    constexpr std::ptrdiff_t block = 16 * 1024;
+    std::size_t used = before;
+    for (const char* p = digits.data(); p != all_end;) {
+        const char* const end = p + std::min(block, all_end - p);
+        const std::size_t room = used + 2 * static_cast<std::size_t>(end - p) + 16;
+        if (out.size() < room)
+            out.resize(room);
+        char* dest = out.data() + used;
+        for (; pending_ >= 0 && p != end; ++p) {
+            if (!is_digit(*p))
+                refuse(p);
+            step(*p, dest);
+        }
         if (end - p >= detail::pack_span + 2)
             p = detail::pack_spans(p, end, dest, detail::vector_path());
+        if (const std::size_t bad = detail::first_non_digit({p, static_cast<std::size_t>(end - p)});
+            bad != std::string_view::npos)
+            refuse(p + bad);
         // At a group's start with three digits at hand the group is decided without waiting:
         // a zero stands alone, a value up to 255 takes three digits, else two do.
         while (end - p >= 3) {
@@ -110,8 +125,9 @@ void Packer::update(std::string_view digits, std::string& out)
         }
         while (p != end)
             step(*p++, dest);
-        out.resize(static_cast<std::size_t>(dest - out.data()));
+        used = static_cast<std::size_t>(dest - out.data());
     }
+    out.resize(used);
     fed_ += digits.size();
 }
 

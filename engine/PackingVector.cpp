@@ -9,6 +9,8 @@
 
 #include "PackingSpans.h"
 
+#include "CipherCore.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -56,7 +58,8 @@ constexpr QuadSteps quad_steps = make_quad_steps();
 
 // Follows the chain through the quads of a span; entries[q] is 3 times the offset at which it
 // enters quad q. Returns 3 times the offset into the digits after the span.
-unsigned follow_chain(const std::uint8_t* codes, unsigned entry3, std::uint8_t* entries)
+template <class Code>
+unsigned follow_chain(const Code* codes, unsigned entry3, std::uint8_t* entries)
 {
     for (unsigned q = 0; q < pack_span / 4; ++q) {
         entries[q] = static_cast<std::uint8_t>(entry3);
@@ -70,6 +73,8 @@ const char* pack_spans_portable(const char* p, const char* end, char*& dest)
     unsigned entry3 = 0;
     char* d = dest;
     while (end - p >= pack_span + 2) {
+        if (first_non_digit({p, pack_span + 2}) != std::string_view::npos)
+            break;
         std::uint8_t length[pack_span], value[pack_span], width[pack_span];
         // Written without conditions so that the compiler keeps it in vector registers.
         for (std::ptrdiff_t i = 0; i < pack_span; ++i) {
@@ -154,10 +159,10 @@ void unpack_run_portable(const unsigned char* p, const unsigned char* end, char*
 #ifdef KELVANE_X86
 
 // For each key (the quad's start mask, low four bits, and which of those starts are zeros,
-// high four bits): the bytes of the quad's (character, 7) pairs to keep, and how many.
+// high four bits): the bytes of the quad's (character, 7) pairs to keep, as many as the key has
+// bits.
 struct Emit {
     std::array<std::array<std::uint8_t, 8>, 256> shuffle;
-    std::array<std::uint8_t, 256> length;
 };
 
 constexpr Emit make_emit()
@@ -174,24 +179,48 @@ constexpr Emit make_emit()
         }
         for (unsigned k = n; k < 8; ++k)
             emit.shuffle[key][k] = 0x80;
-        emit.length[key] = static_cast<std::uint8_t>(n);
     }
     return emit;
 }
 
 constexpr Emit emit_table = make_emit();
 
-__attribute__((target("ssse3,sse4.1"))) const char* pack_spans_ssse3(const char* p, const char* end,
-                                                                     char*& dest)
+// Follows the chain through a span's quads (the codes of their group lengths) from 3 times the
+// offset `entry3`, and writes the characters of the groups that start in them: each quad's
+// (character, 7) pairs shuffled down to those kept. Leaves 3 times the offset after the span in
+// `entry3`.
+template <class Code>
+__attribute__((target("ssse3,sse4.1,popcnt"))) char* emit_span(const Code* codes, unsigned& entry3,
+                                                               std::uint64_t zeros,
+                                                               const std::uint8_t* pairs, char* d)
+{
+    std::uint8_t entries[pack_span / 4];
+    entry3 = follow_chain(codes, entry3, entries);
+    for (unsigned q = 0; q < pack_span / 4; ++q) {
+        const unsigned starts = quad_steps.starts[codes[q]][entries[q]];
+        const unsigned key = starts | (static_cast<unsigned>(zeros >> (4 * q)) & starts) << 4;
+        const __m128i shuffle =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(emit_table.shuffle[key].data()));
+        const __m128i quad = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 8 * q));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(quad, shuffle));
+        d += std::popcount(key);
+    }
+    return d;
+}
+
+__attribute__((target("ssse3,sse4.1,popcnt"))) const char*
+pack_spans_ssse3(const char* p, const char* end, char*& dest)
 {
     const __m128i ascii0 = _mm_set1_epi8('0');
     const __m128i seven = _mm_set1_epi8(7), eight = _mm_set1_epi8(8);
     const __m128i c25 = _mm_set1_epi8(25), c6 = _mm_set1_epi8(6), two8 = _mm_set1_epi8(2);
     const __m128i quad_weights = _mm_set1_epi16(1 | 4 << 8);
     const __m128i pair_weights = _mm_set1_epi32(1 | 16 << 16);
+    const __m128i nine = _mm_set1_epi8(9);
     unsigned entry3 = 0;
     char* d = dest;
     while (end - p >= pack_span + 2) {
+        __m128i highest = _mm_setzero_si128(); // the largest digit value, 9 in a digit text
         alignas(16) std::uint8_t pairs[2 * pack_span];
         alignas(16) std::uint8_t codes[pack_span / 4];
         std::uint64_t zeros = 0;
@@ -204,6 +233,7 @@ __attribute__((target("ssse3,sse4.1"))) const char* pack_spans_ssse3(const char*
                 _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 1)), ascii0);
             const __m128i d2 =
                 _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2)), ascii0);
+            highest = _mm_max_epu8(highest, _mm_max_epu8(_mm_max_epu8(d0, d1), d2));
             const __m128i d0x2 = _mm_add_epi8(d0, d0);
             const __m128i d0x8 = _mm_add_epi8(_mm_add_epi8(d0x2, d0x2), _mm_add_epi8(d0x2, d0x2));
             const __m128i two = _mm_add_epi8(_mm_add_epi8(d0x8, d0x2), d1);
@@ -228,17 +258,75 @@ __attribute__((target("ssse3,sse4.1"))) const char* pack_spans_ssse3(const char*
         _mm_store_si128(reinterpret_cast<__m128i*>(codes),
                         _mm_packus_epi16(_mm_packs_epi32(code32[0], code32[1]),
                                          _mm_packs_epi32(code32[2], code32[3])));
-        std::uint8_t entries[pack_span / 4];
-        entry3 = follow_chain(codes, entry3, entries);
-        for (unsigned q = 0; q < pack_span / 4; ++q) {
-            const unsigned starts = quad_steps.starts[codes[q]][entries[q]];
-            const unsigned key = starts | (static_cast<unsigned>(zeros >> (4 * q)) & starts) << 4;
-            const __m128i shuffle =
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(emit_table.shuffle[key].data()));
-            const __m128i quad = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 8 * q));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(quad, shuffle));
-            d += emit_table.length[key];
+        // A character other than a digit in the span or its lookahead: left to the caller.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(highest, nine), nine)) != 0xFFFF)
+            break;
+        d = emit_span(codes, entry3, zeros, pairs, d);
+        p += pack_span;
+    }
+    dest = d;
+    return p + entry3 / 3;
+}
+
+// As pack_spans_ssse3, 32 digits to a vector.
+__attribute__((target("avx2,popcnt"))) const char* pack_spans_avx2(const char* p, const char* end,
+                                                                   char*& dest)
+{
+    const __m256i ascii0 = _mm256_set1_epi8('0'), eight = _mm256_set1_epi8(8);
+    const __m256i seven = _mm256_set1_epi8(7);
+    const __m256i c25 = _mm256_set1_epi8(25), c6 = _mm256_set1_epi8(6);
+    const __m256i two8 = _mm256_set1_epi8(2);
+    const __m256i quad_weights = _mm256_set1_epi16(1 | 4 << 8);
+    const __m256i pair_weights = _mm256_set1_epi32(1 | 16 << 16);
+    const __m256i nine = _mm256_set1_epi8(9);
+    unsigned entry3 = 0;
+    char* d = dest;
+    while (end - p >= pack_span + 2) {
+        __m256i highest = _mm256_setzero_si256();
+        alignas(32) std::uint8_t pairs[2 * pack_span];
+        alignas(32) std::uint32_t codes[pack_span / 4];
+        std::uint64_t zeros = 0;
+        for (int v = 0; v < 2; ++v) {
+            const char* s = p + 32 * v;
+            const __m256i d0 =
+                _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), ascii0);
+            const __m256i d1 = _mm256_sub_epi8(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 1)), ascii0);
+            const __m256i d2 = _mm256_sub_epi8(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2)), ascii0);
+            highest = _mm256_max_epu8(highest, _mm256_max_epu8(_mm256_max_epu8(d0, d1), d2));
+            const __m256i d0x2 = _mm256_add_epi8(d0, d0);
+            const __m256i d0x4 = _mm256_add_epi8(d0x2, d0x2);
+            const __m256i two =
+                _mm256_add_epi8(_mm256_add_epi8(_mm256_add_epi8(d0x4, d0x4), d0x2), d1);
+            const __m256i twox2 = _mm256_add_epi8(two, two);
+            const __m256i twox4 = _mm256_add_epi8(twox2, twox2);
+            const __m256i three =
+                _mm256_add_epi8(_mm256_add_epi8(_mm256_add_epi8(twox4, twox4), twox2), d2);
+            const __m256i wide = _mm256_or_si256(
+                _mm256_cmpgt_epi8(c25, two),
+                _mm256_and_si256(_mm256_cmpeq_epi8(two, c25), _mm256_cmpgt_epi8(c6, d2)));
+            const __m256i zero = _mm256_cmpeq_epi8(d0, _mm256_setzero_si256());
+            const __m256i value =
+                _mm256_blendv_epi8(_mm256_blendv_epi8(two, three, wide), eight, zero);
+            const __m256i length =
+                _mm256_add_epi8(_mm256_sub_epi8(two8, wide), _mm256_add_epi8(zero, zero));
+            _mm256_store_si256(
+                reinterpret_cast<__m256i*>(codes + 8 * v),
+                _mm256_madd_epi16(_mm256_maddubs_epi16(length, quad_weights), pair_weights));
+            zeros |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(zero))}
+                     << (32 * v);
+            // The pairs of digits 0-7 and 16-23 are in `low`, those of 8-15 and 24-31 in `high`.
+            const __m256i low = _mm256_unpacklo_epi8(value, seven);
+            const __m256i high = _mm256_unpackhi_epi8(value, seven);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(pairs + 64 * v),
+                               _mm256_permute2x128_si256(low, high, 0x20));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(pairs + 64 * v + 32),
+                               _mm256_permute2x128_si256(low, high, 0x31));
         }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(highest, nine), nine)) != -1)
+            break;
+        d = emit_span(codes, entry3, zeros, pairs, d);
         p += pack_span;
     }
     dest = d;
@@ -433,7 +521,9 @@ std::uint64_t count_digits(const unsigned char* p, std::size_t n, bool after_eig
 const char* pack_spans(const char* p, const char* end, char*& dest, VectorPath path)
 {
 #ifdef KELVANE_X86
-    if (path != VectorPath::Portable)
+    if (path == VectorPath::Avx2)
+        return pack_spans_avx2(p, end, dest);
+    if (path == VectorPath::Ssse3)
         return pack_spans_ssse3(p, end, dest);
 #endif
     (void)path;

@@ -9,7 +9,8 @@ VectorPath best_path()
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         return VectorPath::Avx2;
-    if (__builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1"))
+    if (__builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
+        __builtin_cpu_supports("popcnt"))
         return VectorPath::Ssse3;
 #endif
     return VectorPath::Portable;

@@ -9,7 +9,7 @@ namespace kelvane::detail {
 
 enum class VectorPath {
     Portable, // plain C++, any processor
-    Ssse3,    // x86 SSSE3 and SSE4.1
+    Ssse3,    // x86 SSSE3, SSE4.1 and POPCNT
     Avx2,     // x86 AVX2
 };
 

@@ -12,10 +12,11 @@ namespace kelvane::detail {
 /// Digits packed a span at a time.
 inline constexpr std::ptrdiff_t pack_span = 64;
 
-/// Packs spans of pack_span digits from `p`, where a group starts, while two digits beyond a
-/// span are at hand; `p` through `end` are all digits. Writes the characters at `dest` and
-/// advances it; `dest` must have room for two characters per digit consumed plus 16. Returns
-/// where the next group starts (at most two digits past the last span).
+/// Packs spans of pack_span digits from `p`, where a group starts, while two characters beyond a
+/// span are at hand, and stops before a span whose characters or those two are not all digits.
+/// Writes the characters at `dest` and advances it; `dest` must have room for two characters per
+/// digit consumed plus 16. Returns where the next group starts (at most two digits past the last
+/// span).
 const char* pack_spans(const char* p, const char* end, char*& dest, VectorPath path);
 
 /// Unpacks the characters from `p` to `end`, the character before `p` being no 8 and the one

@@ -274,3 +274,26 @@ TEST(Packing, DigitCountsAndUnpackIntoAgreeWithUnpackingOnEveryPath)
         }
     }
 }
+
+TEST(Packing, ANonDigitAnywhereInALongTextFailsAtItsPositionOnEveryPath)
+{
+    std::mt19937 gen(29);
+    const std::string digits = random_digits(gen, 40000, 10);
+    for (const detail::VectorPath path : detail::available_vector_paths()) {
+        const test::ForcedVectorPath forced(path);
+        // Around the first spans and their lookahead, across a block, and at the very end.
+        for (const std::size_t at : {0, 1, 63, 64, 65, 66, 130, 16383, 16384, 20001, 39999}) {
+            std::string text = digits;
+            text[at] = at % 2 ? ' ' : '/';
+            Vornalenc::Packer packer;
+            std::string out = "kept";
+            try {
+                packer.update(text, out);
+                ADD_FAILURE() << "packed a non-digit at " << at;
+            } catch (const EngineError& e) {
+                EXPECT_EQ(e.position(), at + 1) << "path " << static_cast<int>(path);
+                EXPECT_EQ(out, "kept") << "nothing of the failed update stays";
+            }
+        }
+    }
+}
