@@ -359,17 +359,16 @@ constexpr Gather make_gather()
 
 constexpr Gather gather_table = make_gather();
 
-// Byte k of the triples of sixteen characters comes from character k / 3, digit k % 3: the
-// masks pick each digit's bytes for the three vectors of 48 bytes.
-constexpr std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> make_triple_masks()
+// The digit triples of characters 4g to 4g + 3 of sixteen, right-aligned in twelve bytes: byte k
+// comes from character 4g + k / 3, digit k % 3. The masks pick each digit's bytes for group g.
+constexpr std::array<std::array<std::array<std::uint8_t, 16>, 3>, 4> make_triple_masks()
 {
-    std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> masks{};
-    for (unsigned out = 0; out < 3; ++out)
+    std::array<std::array<std::array<std::uint8_t, 16>, 3>, 4> masks{};
+    for (unsigned group = 0; group < 4; ++group)
         for (unsigned digit = 0; digit < 3; ++digit)
-            for (unsigned k = 0; k < 16; ++k) {
-                const unsigned at = 16 * out + k;
-                masks[out][digit][k] = at % 3 == digit ? static_cast<std::uint8_t>(at / 3) : 0x80;
-            }
+            for (unsigned k = 0; k < 16; ++k)
+                masks[group][digit][k] =
+                    k < 12 && k % 3 == digit ? static_cast<std::uint8_t>(4 * group + k / 3) : 0x80;
     return masks;
 }
 
@@ -385,8 +384,8 @@ __attribute__((target("ssse3,sse4.1"))) void unpack_run_ssse3(const unsigned cha
     const __m128i by103 = _mm_set1_epi16(103);
     const __m128i count_weights = _mm_set1_epi16(1 | 4 << 8);
     const __m128i pair_weights = _mm_set1_epi32(1 | 16 << 16);
-    const auto mask = [](unsigned out, unsigned digit) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(triple_masks[out][digit].data()));
+    const auto mask = [](unsigned group, unsigned digit) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(triple_masks[group][digit].data()));
     };
     __m128i previous = _mm_setzero_si128();
     char* d = dest;
@@ -417,27 +416,106 @@ __attribute__((target("ssse3,sse4.1"))) void unpack_run_ssse3(const unsigned cha
             skip, _mm_sub_epi8(one, _mm_andnot_si128(zero, _mm_add_epi8(ge10, ge100))));
         const __m128i hd = _mm_add_epi8(h, ascii0), td = _mm_add_epi8(t, ascii0);
         const __m128i od = _mm_add_epi8(o, ascii0);
-        alignas(16) std::uint8_t triples[64];
-        for (unsigned out = 0; out < 3; ++out) {
-            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(hd, mask(out, 0)),
-                                                        _mm_shuffle_epi8(td, mask(out, 1))),
-                                           _mm_shuffle_epi8(od, mask(out, 2)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(triples + 16 * out), v);
-        }
         const __m128i codes32 =
             _mm_madd_epi16(_mm_maddubs_epi16(count, count_weights), pair_weights);
         const auto codes = static_cast<std::uint32_t>(
             _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(codes32, codes32), codes32)));
         for (unsigned g = 0; g < 4; ++g) {
             const unsigned key = codes >> (8 * g) & 255;
-            const __m128i window =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(triples + 12 * g));
+            const __m128i triples = _mm_or_si128(
+                _mm_or_si128(_mm_shuffle_epi8(hd, mask(g, 0)), _mm_shuffle_epi8(td, mask(g, 1))),
+                _mm_shuffle_epi8(od, mask(g, 2)));
             const __m128i shuffle =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(gather_table.shuffle[key].data()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(window, shuffle));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(triples, shuffle));
             d += gather_table.length[key];
         }
         p += 16;
+    }
+    dest = d;
+}
+
+// As unpack_run_ssse3, 32 characters at a time: each half of a register works out its sixteen
+// characters as the SSSE3 loop does, both halves' groups of four at once.
+__attribute__((target("avx2"))) void unpack_run_avx2(const unsigned char* p,
+                                                     const unsigned char* end, char*& dest)
+{
+    const __m256i c7 = _mm256_set1_epi8(7), c8 = _mm256_set1_epi8(8), c9 = _mm256_set1_epi8(9);
+    const __m256i c99 = _mm256_set1_epi8(99), c100 = _mm256_set1_epi8(100);
+    const __m256i c199 = _mm256_set1_epi8(static_cast<char>(199));
+    const __m256i ascii0 = _mm256_set1_epi8('0'), one = _mm256_set1_epi8(1);
+    const __m256i all = _mm256_set1_epi8(-1), by103 = _mm256_set1_epi16(103);
+    const __m256i count_weights = _mm256_set1_epi16(1 | 4 << 8);
+    const __m256i pair_weights = _mm256_set1_epi32(1 | 16 << 16);
+    __m256i masks[4][3];
+    for (unsigned group = 0; group < 4; ++group)
+        for (unsigned digit = 0; digit < 3; ++digit)
+            masks[group][digit] = _mm256_broadcastsi128_si256(_mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(triple_masks[group][digit].data())));
+    __m256i previous = _mm256_setzero_si256();
+    char* d = dest;
+    while (end - p >= 32) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        // b moved up by one character, the last of the previous 32 coming in.
+        const __m256i prev =
+            _mm256_alignr_epi8(b, _mm256_permute2x128_si256(previous, b, 0x21), 15);
+        previous = b;
+        const __m256i zero =
+            _mm256_and_si256(_mm256_cmpeq_epi8(b, c8), _mm256_cmpeq_epi8(next, c7));
+        const __m256i skip =
+            _mm256_and_si256(_mm256_cmpeq_epi8(b, c7), _mm256_cmpeq_epi8(prev, c8));
+        const __m256i ge10 = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(b, c9), c9), all);
+        const __m256i ge100 =
+            _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(b, c99), c99), all);
+        const __m256i ge200 =
+            _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(b, c199), c199), all);
+        const __m256i h = _mm256_sub_epi8(_mm256_setzero_si256(), _mm256_add_epi8(ge100, ge200));
+        const __m256i r = _mm256_sub_epi8(
+            b, _mm256_add_epi8(_mm256_and_si256(ge100, c100), _mm256_and_si256(ge200, c100)));
+        const __m256i t = _mm256_packus_epi16(
+            _mm256_srli_epi16(
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(r, _mm256_setzero_si256()), by103), 10),
+            _mm256_srli_epi16(
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(r, _mm256_setzero_si256()), by103), 10));
+        const __m256i t2 = _mm256_add_epi8(t, t), t4 = _mm256_add_epi8(t2, t2);
+        const __m256i t10 = _mm256_add_epi8(_mm256_add_epi8(t4, t4), t2);
+        const __m256i o = _mm256_andnot_si256(zero, _mm256_sub_epi8(r, t10));
+        const __m256i count = _mm256_andnot_si256(
+            skip, _mm256_sub_epi8(one, _mm256_andnot_si256(zero, _mm256_add_epi8(ge10, ge100))));
+        const __m256i hd = _mm256_add_epi8(h, ascii0), td = _mm256_add_epi8(t, ascii0);
+        const __m256i od = _mm256_add_epi8(o, ascii0);
+        __m256i gathered[4];
+        unsigned lengths[4];
+        alignas(32) std::uint32_t codes[8];
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(codes),
+            _mm256_madd_epi16(_mm256_maddubs_epi16(count, count_weights), pair_weights));
+        // Group g of each half at once; the halves' characters then go out one after the other.
+        for (unsigned g = 0; g < 4; ++g) {
+            const __m256i triples =
+                _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(hd, masks[g][0]),
+                                                _mm256_shuffle_epi8(td, masks[g][1])),
+                                _mm256_shuffle_epi8(od, masks[g][2]));
+            const unsigned low = codes[g], high = codes[4 + g];
+            const __m256i shuffle = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(gather_table.shuffle[low].data()))),
+                _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(gather_table.shuffle[high].data())),
+                1);
+            const __m256i digits = _mm256_shuffle_epi8(triples, shuffle);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(digits));
+            d += gather_table.length[low];
+            gathered[g] = digits;
+            lengths[g] = gather_table.length[high];
+        }
+        for (unsigned g = 0; g < 4; ++g) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             _mm256_extracti128_si256(gathered[g], 1));
+            d += lengths[g];
+        }
+        p += 32;
     }
     dest = d;
 }
@@ -534,7 +612,10 @@ void unpack_run(const unsigned char* p, const unsigned char* end, char*& dest, V
 {
     const unsigned char* const begin = p;
 #ifdef KELVANE_X86
-    if (path != VectorPath::Portable) {
+    if (path == VectorPath::Avx2) {
+        unpack_run_avx2(p, end, dest);
+        p += (end - p) / 32 * 32;
+    } else if (path == VectorPath::Ssse3) {
         unpack_run_ssse3(p, end, dest);
         p += (end - p) / 16 * 16;
     }
