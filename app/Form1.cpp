@@ -13,6 +13,7 @@
 #include "MenuItem.h"
 #include "ModifiedMark.h"
 #include "OutOfMemory.h"
+#include "PrintCommands.h"
 #include "Readme.h"
 #include "scramble.h"
 #include "SessionState.h"
@@ -175,6 +176,9 @@ void Form1::createMenus()
         mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
         updateRecentMenu();
     }
+    mnuFile->addSeparator();
+    print_ = new PrintCommands(*this, *mnuFile);
+    mnuFile->addSeparator();
     exit = addMenuItem(mnuFile, "exit", tr("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     bar->addMenu(edit_->mnuEdit);

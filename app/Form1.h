@@ -28,6 +28,7 @@ class scramble;
 class EditCommands;
 class FileCommands;
 class lblEncDec;
+class PrintCommands;
 class SessionState;
 class TextEditor;
 
@@ -56,6 +57,7 @@ public:
 
     FileCommands& fileCommands() { return *files_; }
     EditCommands& editCommands() { return *edit_; }
+    PrintCommands& printCommands() { return *print_; }
 
     /// The save-changes prompt and, when it lets the closing go on, true. Closing the window,
     /// Exit and the end of the session all ask here, through runGuarded: false without a
@@ -139,6 +141,7 @@ private:
 
     std::unique_ptr<SessionState> session_;
     FileCommands* files_;
+    PrintCommands* print_ = nullptr;
     ModifiedMark* modifiedMark_;
     DiskNotice* diskNotice_;
     EditCommands* edit_;

@@ -199,6 +199,11 @@ std::string_view TextEditor::textView()
     return d->buffer.view();
 }
 
+const TextBuffer& TextEditor::buffer() const
+{
+    return d->buffer;
+}
+
 std::size_t TextEditor::size() const
 {
     return d->buffer.size();

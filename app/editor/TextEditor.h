@@ -32,6 +32,9 @@ public:
     /// The content as one contiguous view, valid until the next change. Cheap after the first call.
     std::string_view textView();
     std::size_t size() const;
+    /// The content with its index of lines, for what lays it out apart from the view (printing);
+    /// valid until the next change.
+    const TextBuffer& buffer() const;
 
     /// Replaces the whole content as one undoable step and emits changed().
     void setText(std::string text);

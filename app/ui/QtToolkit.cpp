@@ -4,8 +4,12 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QToolBar>
 #include <QUrl>
 
 namespace kelvane {
@@ -115,6 +119,29 @@ std::optional<QString> QtToolkit::saveFileName(QWidget* parent, const FileReques
     return chosen(QFileDialog::getSaveFileName(parent, request.title, request.initialPath,
                                                request.filters.join(QStringLiteral(";;")), nullptr,
                                                fileDialogOptions(request)));
+}
+
+bool QtToolkit::printDialog(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtToolkit::printPreview(QWidget* parent, QPrinter& printer,
+                             const std::function<void(QPrinter&)>& paint)
+{
+    QPrintPreviewDialog dialog(&printer, parent);
+    // The pages may take a while, with events let through: meanwhile the dialog's tools, which
+    // would ask for the pages again (orientation, page setup, print), are off.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* shown) {
+        const QList<QToolBar*> tools = dialog.findChildren<QToolBar*>();
+        for (QToolBar* bar : tools)
+            bar->setEnabled(false);
+        paint(*shown);
+        for (QToolBar* bar : tools)
+            bar->setEnabled(true);
+    });
+    dialog.exec();
 }
 
 bool QtToolkit::openInViewer(const QString& path)

@@ -16,6 +16,13 @@ Toolkit& Toolkit::instance()
     return qtToolkit;
 }
 
+bool Toolkit::printDialog(QWidget*, QPrinter&)
+{
+    return false;
+}
+
+void Toolkit::printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) {}
+
 void Toolkit::install(Toolkit* toolkit)
 {
     installed = toolkit;

@@ -118,6 +118,8 @@ void Form1Test::menuItems_data()
     row("fileReload", "&Reload", QKeySequence(Qt::Key_F5), false);
     row("saveFile", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), false);
     row("saveas", "Save &As", QKeySequence(), true);
+    row("filePrintPreview", "Print Pre&view...", QKeySequence(), true);
+    row("filePrint", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P), true);
     row("exit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_X), true);
     row("mnuEncrypt", "&Encrypt", QKeySequence(Qt::CTRL | Qt::Key_E), true);
     row("mnuDecrypt", "&Decrypt", QKeySequence(Qt::CTRL | Qt::Key_D), true);

@@ -93,7 +93,8 @@ void SessionStateTest::nothingKeptUnlessAsked()
         form.show();
         QCOMPARE(form.mnuRecent, nullptr);
         QCOMPARE(itemNames(form.mnuFile),
-                 strings({"newFile", "openFile", "fileReload", "saveFile", "saveas", "exit"}));
+                 strings({"newFile", "openFile", "fileReload", "saveFile", "saveas", "-",
+                          "filePrintPreview", "filePrint", "-", "exit"}));
         useFiles(form, toolkit, home.path() + QStringLiteral("/a.txt"),
                  home.path() + QStringLiteral("/b.txt"));
     }
@@ -120,8 +121,9 @@ void SessionStateTest::keptBetweenRuns()
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setGeometry(QRect(40, 60, 500, 300));
         place = form.geometry();
-        QCOMPARE(itemNames(form.mnuFile), strings({"newFile", "openFile", "fileReload", "saveFile",
-                                                   "saveas", "mnuRecentAction", "exit"}));
+        QCOMPARE(itemNames(form.mnuFile),
+                 strings({"newFile", "openFile", "fileReload", "saveFile", "saveas",
+                          "mnuRecentAction", "-", "filePrintPreview", "filePrint", "-", "exit"}));
         QCOMPARE(itemTexts(form.mnuRecent), strings({"-", "&Clear Recent Files"}));
         useFiles(form, toolkit, a, b);
     }

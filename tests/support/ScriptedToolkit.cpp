@@ -1,6 +1,7 @@
 #include "ScriptedToolkit.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <QTest>
 
 namespace kelvane::test {
@@ -17,6 +18,10 @@ QString describe(const ScriptedToolkit::Request& request)
         return QStringLiteral("open dialog \"%1\"").arg(request.file.title);
     case ScriptedToolkit::Kind::SaveFile:
         return QStringLiteral("save dialog \"%1\"").arg(request.file.title);
+    case ScriptedToolkit::Kind::Print:
+        return QStringLiteral("print dialog");
+    case ScriptedToolkit::Kind::PrintPreview:
+        return QStringLiteral("print preview");
     case ScriptedToolkit::Kind::Viewer:
         return QStringLiteral("viewer for %1").arg(request.path);
     }
@@ -81,6 +86,24 @@ ScriptedToolkit& ScriptedToolkit::chooseFile(const QString& path)
 ScriptedToolkit& ScriptedToolkit::cancelFile()
 {
     answers_.append({AnswerKind::File, Button::Ok, std::nullopt, false});
+    return *this;
+}
+
+ScriptedToolkit& ScriptedToolkit::printTo(const QString& path, int from, int to)
+{
+    answers_.append({AnswerKind::Print, Button::Ok, path, false, from, to});
+    return *this;
+}
+
+ScriptedToolkit& ScriptedToolkit::cancelPrint()
+{
+    answers_.append({AnswerKind::Print, Button::Ok, std::nullopt, false});
+    return *this;
+}
+
+ScriptedToolkit& ScriptedToolkit::previewInto(const QString& path)
+{
+    answers_.append({AnswerKind::PrintPreview, Button::Ok, path, false});
     return *this;
 }
 
@@ -157,6 +180,43 @@ std::optional<QString> ScriptedToolkit::openFileName(QWidget*, const FileRequest
 std::optional<QString> ScriptedToolkit::saveFileName(QWidget*, const FileRequest& request)
 {
     return fileAnswer(Kind::SaveFile, request);
+}
+
+namespace {
+
+void printInto(QPrinter& printer, const QString& path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+}
+
+} // namespace
+
+bool ScriptedToolkit::printDialog(QWidget*, QPrinter& printer)
+{
+    Request r;
+    r.kind = Kind::Print;
+    const std::optional<Answer> a = take(AnswerKind::Print, r);
+    if (!a || !a->file)
+        return false;
+    printInto(printer, *a->file);
+    if (a->fromPage != 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(a->fromPage, a->toPage);
+    }
+    return true;
+}
+
+void ScriptedToolkit::printPreview(QWidget*, QPrinter& printer,
+                                   const std::function<void(QPrinter&)>& paint)
+{
+    Request r;
+    r.kind = Kind::PrintPreview;
+    const std::optional<Answer> a = take(AnswerKind::PrintPreview, r);
+    if (!a || !a->file)
+        return;
+    printInto(printer, *a->file);
+    paint(printer);
 }
 
 bool ScriptedToolkit::openInViewer(const QString& path)

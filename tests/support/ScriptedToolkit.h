@@ -20,7 +20,7 @@ namespace kelvane::test {
 
 class ScriptedToolkit : public Toolkit {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Viewer };
+    enum class Kind { Message, OpenFile, SaveFile, Print, PrintPreview, Viewer };
 
     struct Request {
         Kind kind = Kind::Message;
@@ -40,6 +40,13 @@ public:
     ScriptedToolkit& chooseFile(const QString& path);
     /// The next open or save dialog is cancelled.
     ScriptedToolkit& cancelFile();
+    /// The next print dialog prints into the PDF file `path`, pages `from` to `to` (from 1;
+    /// 0 and 0 for all).
+    ScriptedToolkit& printTo(const QString& path, int from = 0, int to = 0);
+    /// The next print dialog is cancelled.
+    ScriptedToolkit& cancelPrint();
+    /// The next print preview paints its pages once, into the PDF file `path`, and is closed.
+    ScriptedToolkit& previewInto(const QString& path);
     /// Whether the next viewer request succeeds.
     ScriptedToolkit& viewerResult(bool ok);
 
@@ -57,16 +64,21 @@ public:
     Button message(QWidget* parent, const MessageRequest& request) override;
     std::optional<QString> openFileName(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileRequest& request) override;
+    bool printDialog(QWidget* parent, QPrinter& printer) override;
+    void printPreview(QWidget* parent, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint) override;
     bool openInViewer(const QString& path) override;
     void processEvents() override;
 
 private:
-    enum class AnswerKind { Button, File, Viewer };
+    enum class AnswerKind { Button, File, Print, PrintPreview, Viewer };
     struct Answer {
         AnswerKind kind = AnswerKind::Button;
         Button button = Button::Ok;
-        std::optional<QString> file;
+        std::optional<QString> file; ///< also the PDF file of a print or a preview
         bool viewerOk = false;
+        int fromPage = 0;
+        int toPage = 0;
     };
 
     /// The next answer when it is of `kind`; otherwise fails the test and returns nullopt.

@@ -1,0 +1,121 @@
+// The main window where only a real X server shows it: the status bar's mark as it is painted,
+// and the print preview's pages. Each check saves what it looked at as an image under
+// tests/app/shots in the build tree, for a person to look at too.
+
+#include "DocumentPrinter.h"
+#include "Form1.h"
+#include "ModifiedMark.h"
+#include "PrintCommands.h"
+#include "TextEditor.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+class Form1X11Test : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void markIsPainted();
+    void printPreviewShowsThePages();
+};
+
+namespace {
+
+// Saves `image` as tests/app/shots/NAME.png in the build tree and says where.
+void keep(const QImage& image, const char* name)
+{
+    const QString folder = QStringLiteral(KELVANE_BINARY_DIR "/tests/app/shots");
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + QLatin1String(name) + QStringLiteral(".png");
+    QVERIFY2(image.save(path), qPrintable(path));
+    qInfo("looked at: %s", qPrintable(path));
+}
+
+// How many of `image`'s pixels in `area` are much darker than white: the ink of text.
+int ink(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+std::string letter()
+{
+    std::string text;
+    for (int i = 1; i <= 150; ++i)
+        text += "Line " + std::to_string(i) + " of the letter, with a tab\there.\r\n";
+    return text;
+}
+
+} // namespace
+
+void Form1X11Test::markIsPainted()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* mark = form.statusBar()->findChild<ModifiedMark*>();
+    QVERIFY(mark);
+    QVERIFY(!mark->isVisible());
+    form.Text1->setFocus();
+    QTest::keyClicks(form.Text1, QStringLiteral("Dear Bob,"));
+    QVERIFY(mark->isVisible());
+    QTest::qWait(50); // painted
+    const QImage bar = form.statusBar()->grab().toImage();
+    keep(form.grab().toImage(), "modified-mark");
+    const QRect at = mark->geometry();
+    QVERIFY(at.right() < bar.width() && at.width() > 0);
+    QVERIFY2(ink(bar, at) > 20, "the mark is not painted");
+}
+
+void Form1X11Test::printPreviewShowsThePages()
+{
+    Form1 form;
+    form.Text1->setText(letter());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The pages the preview's printer holds: A4 or Letter, as the locale has it, 15 mm margins.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    const DocumentPrinter document(form.Text1->buffer(), {}, form.Text1->font());
+    const int expected = int(document.paginate(document.gridFor(printer)).size());
+    QVERIFY(expected >= 3);
+
+    int shownPages = -1;
+    QImage shot;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &form, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (!preview || !dialog->isVisible() || form.isBusy() || preview->pageCount() == 0)
+            return;
+        poll.stop();
+        dialog->resize(900, 700);
+        preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
+        preview->fitInView();
+        QTest::qWait(100);
+        shownPages = preview->pageCount();
+        shot = dialog->grab().toImage();
+        dialog->reject();
+    });
+    poll.start(50);
+    form.printCommands().filePrintPreview->trigger();
+    QCOMPARE(shownPages, expected);
+    keep(shot, "print-preview");
+    // The pages are white with text on them, on the preview's grey.
+    const QRect middle(shot.width() / 4, shot.height() / 4, shot.width() / 2, shot.height() / 2);
+    QVERIFY2(ink(shot, middle) > 200, "no text on the pages");
+}
+
+QTEST_MAIN(Form1X11Test)
+#include "Form1X11Test.moc"
