@@ -1,6 +1,9 @@
 #pragma once
 // The caret's place in the status bar: its line and column, its byte offset and the length of
-// the selection. Each update is a lookup in the editor's index, whatever the document's size.
+// the selection; and beside it the document's character set and line breaks. Each update is a
+// lookup in the editor's index, whatever the document's size.
+
+#include "Charset.h"
 
 #include <QLabel>
 
@@ -17,11 +20,18 @@ public:
     /// counted from 1.
     static QString describe(std::size_t line, std::size_t column, std::size_t cursor,
                             std::size_t selected);
+    /// The character set and the kind of line break ("UTF-8, LF"): LF or CR LF where every
+    /// break is one (CR LF where there is none, as Enter makes it), both where both occur.
+    static QString describeFormat(Charset charset, std::size_t crLfs, std::size_t loneLfs);
+    /// The label that shows describeFormat() for the editor; the status bar owns it.
+    QLabel* format() const { return format_; }
 
 private:
     void update();
+    void updateFormat();
 
     TextEditor& editor_;
+    QLabel* format_;
 };
 
 } // namespace kelvane

@@ -8,6 +8,7 @@
 #include "PathKind.h"
 #include "Temporaries.h"
 #include "TextBuffer.h"
+#include "TextCharset.h"
 #include "Toolkit.h"
 
 #include <QDir>
@@ -171,10 +172,13 @@ DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString
             done = d;
             total = t;
         });
-        // Indexing a large text takes a good part of the reading's time: it is done here too,
-        // so that the editor takes the document without keeping the window from its events.
-        if (document && r.status == ReadResult::Status::Done)
-            document->assign(std::move(content));
+        // Finding the character set and indexing a large text take a good part of the
+        // reading's time: they are done here too, so that the editor takes the document
+        // without keeping the window from its events.
+        if (document && r.status == ReadResult::Status::Done) {
+            const Charset charset = charset::detect(content);
+            document->assign(std::move(content), charset);
+        }
     });
     Outcome outcome;
     switch (r.status) {

@@ -29,8 +29,8 @@ public:
 
     /// Reads the file at `path` into `content`.
     static Outcome read(DocumentSurface& surface, const QString& path, std::string& content);
-    /// Reads the file at `path` into `document` and indexes it there, both off the window's
-    /// thread; `document` is unchanged when !ok.
+    /// Reads the file at `path` into `document`, finds its character set (charset::detect) and
+    /// indexes it there, all off the window's thread; `document` is unchanged when !ok.
     static Outcome read(DocumentSurface& surface, const QString& path, TextBuffer& document);
     /// Writes `text` as the whole content of the file at `path`.
     static Outcome save(DocumentSurface& surface, const QString& path, std::string_view text);

@@ -4,7 +4,6 @@
 #include "GoToLineDialog.h"
 #include "MenuItem.h"
 #include "OutOfMemory.h"
-#include "QtCodePage.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
 
@@ -118,7 +117,7 @@ void EditCommands::updateActions()
 void EditCommands::editReplace_Click()
 {
     if (editor_.hasSelection() && editor_.selectedText().find_first_of("\r\n") == std::string::npos)
-        findBar_->setNeedle(toQString(editor_.selectedText()));
+        findBar_->setNeedle(editor_.decode(editor_.selectedText()));
     findBar_->openReplace();
 }
 
@@ -138,17 +137,14 @@ void EditCommands::goToLine(std::size_t line)
     editor_.setCursorPosition(editor_.positionOfLine(std::min(line, editor_.lineCount() - 1)));
 }
 
-std::optional<std::pair<std::string, std::string>> EditCommands::replacePair()
+bool EditCommands::replacementFits()
 {
-    const std::optional<std::string> needle = toBytes(findBar_->needle());
-    const std::optional<std::string> replacement = toBytes(findBar_->replacement());
-    if (!replacement) {
-        window_.statusBar()->showMessage(
-            tr("The replacement holds a character that the code page cannot hold."));
-        return std::nullopt;
-    }
-    // A text the code page cannot hold cannot occur in the document: nothing to replace.
-    return std::pair{needle.value_or(std::string()), *replacement};
+    if (editor_.encode(findBar_->replacement()))
+        return true;
+    window_.statusBar()->showMessage(
+        tr("The replacement holds a character that Windows-1252 cannot hold; View > UTF-8 "
+           "shows the document in UTF-8, which holds every character."));
+    return false;
 }
 
 void EditCommands::replaceOne()
@@ -159,12 +155,11 @@ void EditCommands::replaceOne()
         findBar_->openReplace();
         return;
     }
-    const auto pair = replacePair();
-    if (!pair)
+    if (!replacementFits())
         return;
-    if (pair->first.empty() ||
-        (!editor_.replaceSelection(pair->first, pair->second, findBar_->caseSensitive()) &&
-         !editor_.hasSelection()))
+    if (!editor_.replaceSelection(findBar_->needle(), findBar_->replacement(),
+                                  findBar_->caseSensitive()) &&
+        !editor_.hasSelection())
         window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(findBar_->needle()));
     else
         window_.statusBar()->clearMessage();
@@ -178,25 +173,23 @@ std::size_t EditCommands::replaceEverywhere()
         findBar_->openReplace();
         return 0;
     }
-    const auto pair = replacePair();
-    if (!pair)
+    if (!replacementFits())
         return 0;
     std::size_t count = 0;
-    if (!pair->first.empty()) {
-        // Locking the window takes the focus from the find bar; it gets it back afterwards.
-        const QPointer<QWidget> focus = QApplication::focusWidget();
-        Q_EMIT busyRequested(true);
-        try {
-            count = editor_.replaceAll(pair->first, pair->second, findBar_->caseSensitive(),
-                                       [] { Toolkit::instance().processEvents(); });
-        } catch (...) {
-            Q_EMIT busyRequested(false);
-            throw;
-        }
+    // Locking the window takes the focus from the find bar; it gets it back afterwards.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    Q_EMIT busyRequested(true);
+    try {
+        count = editor_.replaceAll(findBar_->needle(), findBar_->replacement(),
+                                   findBar_->caseSensitive(),
+                                   [] { Toolkit::instance().processEvents(); });
+    } catch (...) {
         Q_EMIT busyRequested(false);
-        if (focus)
-            focus->setFocus();
+        throw;
     }
+    Q_EMIT busyRequested(false);
+    if (focus)
+        focus->setFocus();
     if (count == 0)
         window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(findBar_->needle()));
     else if (count == 1)
@@ -210,7 +203,7 @@ std::size_t EditCommands::replaceEverywhere()
 void EditCommands::editFind_Click()
 {
     if (editor_.hasSelection() && editor_.selectedText().find_first_of("\r\n") == std::string::npos)
-        findBar_->setNeedle(toQString(editor_.selectedText()));
+        findBar_->setNeedle(editor_.decode(editor_.selectedText()));
     findBar_->open();
 }
 
@@ -221,9 +214,8 @@ bool EditCommands::findAgain(bool backward)
         findBar_->open();
         return false;
     }
-    // A text the code page cannot hold cannot occur in the document.
-    const std::optional<std::string> bytes = toBytes(needle);
-    if (bytes && editor_.find(*bytes, backward, findBar_->caseSensitive())) {
+    // A text the character set cannot hold does not occur in the document.
+    if (editor_.find(needle, backward, findBar_->caseSensitive())) {
         window_.statusBar()->clearMessage();
         return true;
     }

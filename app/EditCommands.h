@@ -65,9 +65,8 @@ private:
     QMainWindow& window_;
     TextEditor& editor_;
     FindBar* findBar_;
-    // The find bar's text and replacement as bytes; nullopt, with a note in the status bar,
-    // when the code page cannot hold the replacement.
-    std::optional<std::pair<std::string, std::string>> replacePair();
+    // Whether the document's character set holds the replacement; else a note in the status bar.
+    bool replacementFits();
 
     bool busy_ = false;
 };

@@ -4,6 +4,7 @@
 #include "Form1.h"
 #include "SessionState.h"
 #include "TextBuffer.h"
+#include "TextCharset.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
 
@@ -70,6 +71,7 @@ void FileCommands::newFile_Click()
         if (!promptToSave())
             return;
         form_.Text1->setText({});
+        form_.Text1->setCharset(charset::ofLocale());
         form_.Text1->clearUndoHistory();
         lastFileName_.clear();
         onDisk_.reset();

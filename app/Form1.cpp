@@ -19,8 +19,10 @@
 #include "SessionState.h"
 #include "Settings.h"
 #include "StatusNotes.h"
+#include "TextCharset.h"
 #include "TextEditor.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -89,6 +91,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(client);
     Text1 = new TextEditor(client);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setCharset(charset::ofLocale());
     Text1->setGeometry(layout::twipsRect(this, 0, 0, 10215, 6615));
 
     const SessionSetting remember = readSessionSetting();
@@ -110,7 +113,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     diskNotice_ = new DiskNotice(*this, *fileReload, [this] { return !busy_; });
     statusBar()->addPermanentWidget(diskNotice_);
-    statusBar()->addPermanentWidget(new CaretStatus(*Text1, statusBar()));
+    auto* caret = new CaretStatus(*Text1, statusBar());
+    statusBar()->addPermanentWidget(caret);
+    statusBar()->addPermanentWidget(caret->format());
     modifiedMark_ = new ModifiedMark(statusBar());
     statusBar()->addPermanentWidget(modifiedMark_);
     new StatusNotes(*statusBar(), *Text1);
@@ -182,6 +187,25 @@ void Form1::createMenus()
     exit = addMenuItem(mnuFile, "exit", tr("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     bar->addMenu(edit_->mnuEdit);
+
+    // The character set the document is shown and typed in; the bytes stay as they are.
+    mnuView = addMenu(bar, "mnuView", tr("&View"));
+    auto* charsets = new QActionGroup(this);
+    viewUtf8 = addMenuItem(mnuView, "viewUtf8", tr("&UTF-8"));
+    viewWindows1252 = addMenuItem(mnuView, "viewWindows1252", tr("&Windows-1252"));
+    for (QAction* item : {viewUtf8, viewWindows1252}) {
+        item->setCheckable(true);
+        charsets->addAction(item);
+    }
+    connect(viewUtf8, &QAction::triggered, this,
+            [this] { runWithinMemory(this, [this] { Text1->setCharset(Charset::Utf8); }); });
+    connect(viewWindows1252, &QAction::triggered, this,
+            [this] { runWithinMemory(this, [this] { Text1->setCharset(Charset::Windows1252); }); });
+    const auto showCharset = [this](Charset charset) {
+        (charset == Charset::Utf8 ? viewUtf8 : viewWindows1252)->setChecked(true);
+    };
+    connect(Text1, &TextEditor::charsetChanged, this, showCharset);
+    showCharset(Text1->charset());
 
     mnuAction = addMenu(bar, "mnuAction", tr("&Action"));
     mnuEncrypt =
@@ -331,7 +355,7 @@ void Form1::setBusy(bool busy)
     Text1->setReadOnly(busy);
     // The Edit menu's items follow the editor; the others get back the states they had.
     if (busy) {
-        for (QMenu* menu : {mnuFile, edit_->mnuEdit, mnuAction, mnuHelp}) {
+        for (QMenu* menu : {mnuFile, edit_->mnuEdit, mnuView, mnuAction, mnuHelp}) {
             QList<QAction*> actions = menu->actions();
             actions.append(menu->menuAction());
             for (QAction* action : actions) {

@@ -97,6 +97,9 @@ public:
     QAction* saveUntitled;      ///< Ctrl+S while Save is disabled: Save As
     QMenu* mnuRecent = nullptr; ///< "Recent Files", only while the session is remembered
     QAction* exit;
+    QMenu* mnuView;
+    QAction* viewUtf8;
+    QAction* viewWindows1252;
     QMenu* mnuAction;
     QAction* mnuEncrypt;
     QAction* mnuDecrypt;

@@ -1,16 +1,20 @@
 // The editor's byte buffer under random edits, against a plain std::string.
 //
 // Property: after every insert, erase, replace and assign the buffer holds the model's bytes,
-// and its index agrees with one computed from scratch: the lines (a CR LF ends a line, a lone
-// CR or LF does not), where each line starts and ends, the line and cell of every position
-// (a tab runs to the next multiple of eight) and the position at a cell, at a few strides,
-// whatever the size of the index's blocks.
+// and its index agrees with one computed from scratch: the lines (a LF ends a line, with the CR
+// before it; a lone CR does not), where each line starts and ends, the line and cell of every
+// position (a tab runs to the next multiple of eight, a UTF-8 character takes its width) and the
+// position at a cell, at a few strides, whatever the size of the index's blocks, in Windows-1252
+// and in UTF-8.
 //
 // Input: a sequence of edits, each an op byte, a 16-bit position, a length byte and, for
-// insertions, that many bytes mapped onto an alphabet rich in CR, LF and tabs.
+// insertions, that many bytes mapped onto an alphabet rich in CR, LF and tabs, or taken as they
+// are (the bytes of UTF-8 characters among them).
 
 #include "FuzzSupport.h"
 #include "TextBuffer.h"
+#include "Unicode.h"
+#include "Utf8.h"
 
 #include <algorithm>
 
@@ -40,14 +44,14 @@ void checkAgainstModel(const TextBuffer& buffer, const std::string& model)
 {
     FUZZ_CHECK(buffer.size() == model.size(), "size");
     FUZZ_CHECK(buffer.text() == model, "content");
+    const bool utf8 = buffer.charset() == Charset::Utf8;
 
     std::vector<ModelLine> lines;
     std::size_t start = 0;
-    for (std::size_t i = 0; i + 1 < model.size(); ++i) {
-        if (model[i] == '\r' && model[i + 1] == '\n') {
-            lines.push_back({start, i});
-            start = i + 2;
-            ++i;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        if (model[i] == '\n') {
+            lines.push_back({start, i > start && model[i - 1] == '\r' ? i - 1 : i});
+            start = i + 1;
         }
     }
     lines.push_back({start, model.size()});
@@ -58,24 +62,34 @@ void checkAgainstModel(const TextBuffer& buffer, const std::string& model)
         const std::size_t e = lines[l].end;
         FUZZ_CHECK(buffer.lineStart(l) == s, "line start");
         FUZZ_CHECK(buffer.lineEnd(l) == e, "line end");
-        // Cells of every position of the line, its break's LF included.
-        std::vector<std::size_t> cells;
-        std::size_t cell = 0;
-        const std::size_t last = l + 1 < lines.size() ? e + 1 : e;
-        for (std::size_t p = s; p <= last; ++p) {
-            FUZZ_CHECK(buffer.lineOf(p) == l, "line of a position");
-            FUZZ_CHECK(buffer.column(p) == cell, "cell of a position");
-            FUZZ_CHECK(buffer.isBreakAt(p) == (p == e && l + 1 < lines.size()), "break at");
-            if (p <= e)
-                cells.push_back(cell);
-            if (p < model.size())
-                cell = model[p] == '\t' ? (cell / 8 + 1) * 8 : cell + 1;
+        // The line's characters, where each starts and the cell there.
+        std::vector<std::size_t> at;
+        std::vector<std::size_t> cells{0};
+        for (std::size_t p = s; p < e;) {
+            const utf8::Unit u = utf8 ? utf8::decode(model, p) : utf8::Unit{0, 1, false};
+            const std::size_t cell = cells.back();
+            at.push_back(p);
+            cells.push_back(model[p] == '\t' ? (cell / 8 + 1) * 8
+                            : u.valid ? cell + static_cast<std::size_t>(unicode::width(u.code))
+                                      : cell + 1);
+            p += u.length;
         }
+        at.push_back(e);
+        for (std::size_t p = s; p <= e; ++p) {
+            FUZZ_CHECK(buffer.lineOf(p) == l, "line of a position");
+            const std::size_t k =
+                static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), p) - at.begin());
+            FUZZ_CHECK(buffer.column(p) == cells[k], "cell of a position");
+        }
+        FUZZ_CHECK(buffer.isBreakAt(e) == (l + 1 < lines.size()), "break at");
         const std::size_t lineCells = cells.back();
         FUZZ_CHECK(buffer.lineCells(l) == lineCells, "cells of a line");
         auto atCell = [&](std::size_t c) {
-            const auto it = std::lower_bound(cells.begin(), cells.end() - 1, c);
-            return it == cells.end() - 1 ? e : s + std::size_t(it - cells.begin());
+            std::size_t k = static_cast<std::size_t>(
+                std::lower_bound(cells.begin(), cells.end() - 1, c) - cells.begin());
+            while (k > 0 && k + 1 < at.size() && cells[k] == cells[k + 1])
+                ++k; // past combining marks
+            return at[k];
         };
         for (std::size_t c = 0; c <= lineCells + 1; c += 1 + lineCells / 16)
             FUZZ_CHECK(buffer.positionAtCell(l, c) == atCell(c), "position at a cell");
@@ -97,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small blocks, so that a short text spans many of them; taken from the input's length so
     // that the kept inputs keep their meaning.
     buffer.setBlockBytes(4 + size % 29);
+    if (size % 2 == 1)
+        buffer.setCharset(Charset::Utf8);
     std::string model;
     int edits = 0;
     while (!in.empty() && edits++ < 64) {

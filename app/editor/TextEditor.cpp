@@ -1,8 +1,8 @@
 #include "TextEditor.h"
 
 #include "CodePage.h"
-#include "QtCodePage.h"
 #include "Settings.h"
+#include "TextCharset.h"
 #include "TextEditorAccessible.h"
 #include "TextEditorPrivate.h"
 
@@ -23,29 +23,16 @@ namespace kelvane {
 
 namespace {
 
-// Case folding through the code page: a byte folds to the byte of its lower-case letter when the
-// code page holds that letter.
-FoldTable caseFoldTable()
+// The system's line breaks: LF.
+QString clipboardText(const QString& text)
 {
-    FoldTable table = identityFold();
-    for (std::size_t b = 0; b < table.size(); ++b) {
-        const char32_t c = codepage::to_unicode(static_cast<unsigned char>(b));
-        const char32_t lower = QChar::toLower(c);
-        if (auto folded = codepage::from_unicode(lower))
-            table[b] = *folded;
-    }
-    return table;
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
 }
 
-QString clipboardText(const std::string& bytes)
-{
-    QString text = toQString(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
-// Every kind of line break as CR LF.
-QString withCrLf(const QString& text)
+// Every kind of line break as `lineBreak`.
+QString withBreaks(const QString& text, const QString& lineBreak)
 {
     QString out;
     out.reserve(text.size() + text.size() / 16);
@@ -55,7 +42,7 @@ QString withCrLf(const QString& text)
             c == QChar::ParagraphSeparator) {
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
-            out += QStringLiteral("\r\n");
+            out += lineBreak;
         } else {
             out += c;
         }
@@ -86,7 +73,8 @@ protected:
         // Asked for by another program, through the platform's code: a huge selection that
         // memory cannot hold twice is then not offered, rather than ending the program.
         try {
-            return clipboardText(editor_->hasSelection() ? editor_->selectedText() : *last_);
+            return clipboardText(
+                editor_->decode(editor_->hasSelection() ? editor_->selectedText() : *last_));
         } catch (const std::bad_alloc&) {
             return {};
         }
@@ -139,7 +127,7 @@ void TextEditor::pasteAt(std::size_t position, const QString& text)
     d->history.closeTyping();
     d->goalCell.reset();
     d->moveCursor(position, false);
-    insertPasted(text);
+    insertText(text);
 }
 
 TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Private(this))
@@ -148,7 +136,6 @@ TextEditor::TextEditor(QWidget* parent) : QAbstractScrollArea(parent), d(new Pri
     static const bool accessible =
         (QAccessible::installFactory(&TextEditorAccessible::factory), true);
     Q_UNUSED(accessible);
-    d->caseFold = caseFoldTable();
     for (std::size_t b = 0; b < d->wordBytes.size(); ++b) {
         const char32_t c = codepage::to_unicode(static_cast<unsigned char>(b));
         d->wordBytes[b] = c == U'_' || QChar::isLetterOrNumber(c);
@@ -224,9 +211,12 @@ void TextEditor::replaceDocument(const std::function<void()>& assign)
     const bool couldUndo = isUndoAvailable();
     const bool couldRedo = isRedoAvailable();
     const bool hadSelection = hasSelection();
+    const Charset charsetBefore = d->buffer.charset();
     const std::string removedText =
         QAccessible::isActive() ? d->buffer.text(0, Private::announcedBytes) : std::string();
     assign();
+    if (d->buffer.charset() != charsetBefore)
+        Q_EMIT charsetChanged(d->buffer.charset());
     // What other programs could paste from the old content goes with it: after Encrypt the
     // plain text must not stay on offer.
     d->dropPrimarySelection();
@@ -339,85 +329,221 @@ std::size_t TextEditor::lineCount() const
     return d->buffer.lineCount();
 }
 
-bool TextEditor::find(std::string_view needle, bool backward, bool caseSensitive)
+std::optional<SearchPattern> TextEditor::Private::pattern(const QString& needle,
+                                                          bool caseSensitive) const
 {
-    if (needle.empty())
-        return false;
-    const FoldTable plain = identityFold();
-    const FoldTable& fold = caseSensitive ? plain : d->caseFold;
+    const std::optional<std::string> bytes = charset::encode(needle, buffer.charset());
+    if (!bytes || bytes->empty())
+        return std::nullopt;
+    if (caseSensitive)
+        return SearchPattern::exact(*bytes);
+    if (buffer.charset() == Charset::Utf8)
+        return SearchPattern::caselessUtf8(*bytes);
+    return SearchPattern::caselessBytes(*bytes, charset::windows1252());
+}
+
+std::optional<TextEditor::Match> TextEditor::findFrom(const QString& needle, std::size_t from,
+                                                      bool backward, bool caseSensitive)
+{
+    const std::optional<SearchPattern> pattern = d->pattern(needle, caseSensitive);
+    if (!pattern)
+        return std::nullopt;
     const std::string_view text = d->buffer.view();
-    std::optional<std::size_t> at;
-    if (backward) {
-        at = findBackward(text, needle, d->selectionStart(), fold);
-        if (!at)
-            at = findBackward(text, needle, text.size(), fold);
-    } else {
-        at = findForward(text, needle, d->selectionEnd(), fold);
-        if (!at)
-            at = findForward(text, needle, 0, fold);
-    }
+    const auto match =
+        backward ? pattern->findBackward(text, from) : pattern->findForward(text, from);
+    if (!match)
+        return std::nullopt;
+    return Match{match->start, match->end};
+}
+
+bool TextEditor::find(const QString& needle, bool backward, bool caseSensitive)
+{
+    std::optional<Match> at = findFrom(needle, backward ? d->selectionStart() : d->selectionEnd(),
+                                       backward, caseSensitive);
+    if (!at)
+        at = findFrom(needle, backward ? d->buffer.size() : 0, backward, caseSensitive);
     if (!at)
         return false;
     d->history.closeTyping();
-    d->moveCursor(*at, false);
-    d->moveCursor(*at + needle.size(), true);
+    d->moveCursor(at->first, false);
+    d->moveCursor(at->second, true);
     return true;
 }
 
-bool TextEditor::replaceSelection(std::string_view needle, std::string_view replacement,
+bool TextEditor::replaceSelection(const QString& needle, const QString& replacement,
                                   bool caseSensitive)
 {
-    if (d->readOnly || needle.empty())
+    if (d->readOnly)
         return false;
-    const FoldTable plain = identityFold();
-    const FoldTable& fold = caseSensitive ? plain : d->caseFold;
+    const std::optional<SearchPattern> pattern = d->pattern(needle, caseSensitive);
+    const std::optional<std::string> bytes = encode(replacement);
+    if (!pattern || !bytes)
+        return false;
     const std::string selected = selectedText();
-    const bool matches =
-        selected.size() == needle.size() &&
-        std::equal(selected.begin(), selected.end(), needle.begin(), [&fold](char a, char b) {
-            return fold[static_cast<unsigned char>(a)] == fold[static_cast<unsigned char>(b)];
-        });
+    const bool matches = pattern->matches(selected);
     if (matches) {
         d->history.closeTyping();
-        d->edit(d->selectionStart(), selected.size(), replacement, false);
+        d->edit(d->selectionStart(), selected.size(), *bytes, false);
     }
     find(needle, false, caseSensitive);
     return matches;
 }
 
-std::size_t TextEditor::replaceAll(std::string_view needle, std::string_view replacement,
+std::size_t TextEditor::replaceAll(const QString& needle, const QString& replacement,
                                    bool caseSensitive, const std::function<void()>& tick)
 {
-    if (needle.empty())
+    const std::optional<SearchPattern> pattern = d->pattern(needle, caseSensitive);
+    const std::optional<std::string> bytes = encode(replacement);
+    if (!pattern || !bytes)
         return 0;
-    const FoldTable plain = identityFold();
-    const FoldTable& fold = caseSensitive ? plain : d->caseFold;
     const std::string_view text = d->buffer.view();
-    std::optional<std::size_t> at = findForward(text, needle, 0, fold);
+    auto at = pattern->findForward(text, 0);
     if (!at)
         return 0;
     // Only the stretch from the first match to the end of the last one is replaced, so the
     // undo step holds no more of the old text than that.
-    const std::size_t first = *at;
+    const std::size_t first = at->start;
     std::size_t from = first;
     std::size_t count = 0;
     std::string replaced;
     QElapsedTimer sinceTick;
     sinceTick.start();
     while (at) {
-        replaced.append(text.substr(from, *at - from));
-        replaced.append(replacement);
-        from = *at + needle.size();
+        replaced.append(text.substr(from, at->start - from));
+        replaced.append(*bytes);
+        from = at->end;
         ++count;
         if (tick && sinceTick.elapsed() >= 16) {
             tick();
             sinceTick.restart();
         }
-        at = findForward(text, needle, from, fold);
+        at = pattern->findForward(text, from);
     }
     d->history.closeTyping();
     d->edit(first, from - first, replaced, false);
     return count;
+}
+
+Charset TextEditor::charset() const
+{
+    return d->buffer.charset();
+}
+
+void TextEditor::setCharset(Charset charset)
+{
+    if (charset == d->buffer.charset())
+        return;
+    d->history.closeTyping();
+    d->buffer.setCharset(charset);
+    d->layout.clear();
+    ++d->version;
+    d->moveCursor(d->caretPlace(d->cursor), d->cursor != d->anchor);
+    d->anchor = d->caretPlace(d->anchor);
+    d->shown.valid = false;
+    d->setTop(d->top);
+    viewport()->update();
+    Q_EMIT charsetChanged(charset);
+    Q_EMIT cursorPositionChanged();
+}
+
+std::string_view TextEditor::lineBreak() const
+{
+    return d->buffer.lineBreak();
+}
+
+std::size_t TextEditor::crLfCount() const
+{
+    return d->buffer.crLfCount();
+}
+
+std::size_t TextEditor::loneLfCount() const
+{
+    return d->buffer.lineCount() - 1 - d->buffer.crLfCount();
+}
+
+QString TextEditor::decode(std::string_view bytes) const
+{
+    return charset::decode(bytes, d->buffer.charset());
+}
+
+std::optional<std::string> TextEditor::encode(const QString& text) const
+{
+    return charset::encode(text, d->buffer.charset());
+}
+
+QString TextEditor::textAt(std::size_t position, std::size_t length) const
+{
+    return decode(d->buffer.text(position, length));
+}
+
+std::size_t TextEditor::characterIndex(std::size_t position) const
+{
+    return d->buffer.characterIndex(position);
+}
+
+std::size_t TextEditor::characterPosition(std::size_t index) const
+{
+    return d->buffer.characterPosition(index);
+}
+
+std::size_t TextEditor::characterCount() const
+{
+    return d->buffer.characterCount();
+}
+
+std::size_t TextEditor::nextCaretPosition(std::size_t position) const
+{
+    return d->stepForward(d->caretPlace(position));
+}
+
+std::size_t TextEditor::previousCaretPosition(std::size_t position) const
+{
+    return d->stepBack(d->caretPlace(position));
+}
+
+std::pair<std::size_t, std::size_t> TextEditor::wordAt(std::size_t position) const
+{
+    position = d->caretPlace(position);
+    if (position < d->buffer.size() && d->isWordAt(position))
+        return d->wordAt(position);
+    return {position, d->stepForward(position)};
+}
+
+std::pair<std::size_t, std::size_t> TextEditor::rowAt(std::size_t position) const
+{
+    const Row row = d->rowAt(std::min(position, d->buffer.size()));
+    const std::size_t lineEnd = d->buffer.lineEnd(row.line);
+    return {row.start, row.end == lineEnd ? lineEnd + d->buffer.breakLengthAt(lineEnd) : row.end};
+}
+
+std::pair<std::size_t, std::size_t> TextEditor::lineAt(std::size_t position) const
+{
+    return d->lineAt(std::min(position, d->buffer.size()));
+}
+
+QRect TextEditor::characterRect(std::size_t position) const
+{
+    const std::size_t pos = std::min(position, d->buffer.size());
+    const Row row = d->rowAt(pos);
+    const std::optional<int> onScreen = d->screenRow(row);
+    if (!onScreen)
+        return {};
+    const std::size_t cell = d->buffer.column(pos) - d->buffer.column(row.start);
+    const int cells = pos < d->buffer.size() ? std::max(1, d->buffer.widthAt(pos)) : 1;
+    return QRect(static_cast<int>(Private::margin + cell * d->cellWidth),
+                 Private::margin + *onScreen * d->lineHeight,
+                 static_cast<int>(cells * d->cellWidth + 0.5), d->lineHeight);
+}
+
+std::size_t TextEditor::positionAt(const QPoint& point) const
+{
+    bool atRowEnd = false;
+    return d->positionAt(point, &atRowEnd);
+}
+
+void TextEditor::scrollToPosition(std::size_t position)
+{
+    d->setTop(std::min(position, d->buffer.size()));
 }
 
 QMenu* TextEditor::createContextMenu(QWidget* parent)
@@ -501,26 +627,29 @@ void TextEditor::cut()
 void TextEditor::copy()
 {
     if (hasSelection())
-        QGuiApplication::clipboard()->setText(clipboardText(selectedText()));
+        QGuiApplication::clipboard()->setText(clipboardText(decode(selectedText())));
 }
 
 void TextEditor::paste()
 {
     if (d->readOnly)
         return;
-    insertPasted(QGuiApplication::clipboard()->text());
+    insertText(QGuiApplication::clipboard()->text());
 }
 
-void TextEditor::insertPasted(const QString& text)
+void TextEditor::insertText(const QString& text)
 {
-    if (text.isEmpty())
+    if (d->readOnly || text.isEmpty())
         return;
     bool replaced = false;
-    const std::string bytes = toBytesReplacing(withCrLf(text), &replaced);
+    const QString lineBreak = QString::fromLatin1(d->buffer.lineBreak());
+    const std::string bytes =
+        charset::encodeReplacing(withBreaks(text, lineBreak), d->buffer.charset(), &replaced);
     d->history.closeTyping();
     d->edit(d->selectionStart(), d->selectionEnd() - d->selectionStart(), bytes, false);
     if (replaced)
-        d->refuse(tr("Pasted characters that the code page cannot hold were replaced by \"?\"."));
+        d->refuse(tr("Pasted characters that Windows-1252 cannot hold were replaced by \"?\"; "
+                     "View > UTF-8 shows and takes every character."));
 }
 
 void TextEditor::deleteSelection()

@@ -1,9 +1,16 @@
 #pragma once
 // The document editor: a byte buffer shown in a fixed-pitch font, wrapped at the right edge.
-// It holds any bytes exactly; CR LF shows as a line break, every other control code as one cell
-// with its control picture, codes 128 to 255 through the program's code page, a tab up to the
+// It holds any bytes exactly and shows them in the document's character set (UTF-8 or
+// Windows-1252; a byte that is no UTF-8 shows as its Windows-1252 character, marked): CR LF and
+// a lone LF show as a line break, every other control code as one cell with its control
+// picture, an East Asian wide character in two cells, a combining mark in none, a tab up to the
 // next multiple of eight cells. Only the rows on screen are laid out, so every operation costs
 // the same on a small and on a very large document.
+//
+// Positions are byte offsets. Where a person counts characters (the accessibility interface),
+// characterIndex() and characterPosition() convert, each a lookup in the buffer's index.
+
+#include "Charset.h"
 
 #include <QAbstractScrollArea>
 
@@ -14,8 +21,10 @@ class QMimeData;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kelvane {
 
@@ -51,6 +60,25 @@ public:
     std::uint64_t contentTag() const;
     void setContentTag(std::uint64_t tag);
 
+    /// The character set the bytes are shown and typed in. setText and setBuffer keep it (a
+    /// transform's result shows in the document's set); setBuffer's buffer brings its own.
+    Charset charset() const;
+    /// Shows the same bytes in `charset`: the view and what typing inserts change, the bytes and
+    /// the undo history do not. Emits charsetChanged().
+    void setCharset(Charset charset);
+    /// What Enter inserts and pasted line breaks become: LF in a text whose every line break is
+    /// a lone LF, else CR LF.
+    std::string_view lineBreak() const;
+    /// How many of the text's line breaks are CR LF, and how many lone LFs.
+    std::size_t crLfCount() const;
+    std::size_t loneLfCount() const;
+    /// Bytes as the text they show in the document's character set, and text as the bytes that
+    /// stand for it there (nullopt when the set cannot hold a character of it).
+    QString decode(std::string_view bytes) const;
+    std::optional<std::string> encode(const QString& text) const;
+    /// The text of [position, position + length), as decode() gives it.
+    QString textAt(std::size_t position, std::size_t length) const;
+
     /// While read-only the user cannot change the content; setText still works.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
@@ -69,18 +97,50 @@ public:
     std::size_t positionOfLine(std::size_t line) const;
     std::size_t lineCount() const;
 
-    /// Finds `needle` (bytes) from the caret, forwards or backwards, wrapping at the ends, and
-    /// selects it. False, with nothing changed, when it does not occur.
-    bool find(std::string_view needle, bool backward, bool caseSensitive);
+    /// Characters, as a person counts them: each character of the set one (a line break's CR
+    /// and LF two). How many start before `position`; where the `index`-th starts; how many.
+    std::size_t characterIndex(std::size_t position) const;
+    std::size_t characterPosition(std::size_t index) const;
+    std::size_t characterCount() const;
+    /// The caret's steps: the next and the previous place it can stand (a CR LF and a character
+    /// with its combining marks are one step).
+    std::size_t nextCaretPosition(std::size_t position) const;
+    std::size_t previousCaretPosition(std::size_t position) const;
+    /// [start, end) of the word at `position` (letters and digits of any script, marks and '_';
+    /// at most 64 KiB either way), or of the single other character or line break there.
+    std::pair<std::size_t, std::size_t> wordAt(std::size_t position) const;
+    /// The row shown at `position`, with the line break that ends it when it is its line's last.
+    std::pair<std::size_t, std::size_t> rowAt(std::size_t position) const;
+    /// The line at `position` with its line break.
+    std::pair<std::size_t, std::size_t> lineAt(std::size_t position) const;
+    /// The cell of the character at `position` in viewport coordinates; empty when it is not on
+    /// screen.
+    QRect characterRect(std::size_t position) const;
+    /// The caret position nearest to `point` (viewport coordinates).
+    std::size_t positionAt(const QPoint& point) const;
+    /// Scrolls so that the row of `position` is the first on screen (or the last screen shows).
+    void scrollToPosition(std::size_t position);
+
+    /// A match of `needle` (text, searched for in the document's character set): [start, end).
+    using Match = std::pair<std::size_t, std::size_t>;
+    /// The first match that starts at or after `from` (or backwards, the last that ends at or
+    /// before it), without wrapping and without moving the caret. Without `caseSensitive` the
+    /// case of the document's character set is folded (Unicode's case folding in UTF-8), so a
+    /// match may be longer or shorter than `needle`. nullopt for an empty needle, or one the set
+    /// cannot hold.
+    std::optional<Match> findFrom(const QString& needle, std::size_t from, bool backward,
+                                  bool caseSensitive);
+    /// Finds `needle` from the caret, forwards or backwards, wrapping at the ends, and selects
+    /// it. False, with nothing changed, when it does not occur.
+    bool find(const QString& needle, bool backward, bool caseSensitive);
     /// When the selection is `needle` (as find() compares it), replaces it by `replacement` as
     /// one undoable step; then finds the next occurrence. True when it replaced.
-    bool replaceSelection(std::string_view needle, std::string_view replacement,
-                          bool caseSensitive);
+    bool replaceSelection(const QString& needle, const QString& replacement, bool caseSensitive);
     /// Replaces every occurrence of `needle` by `replacement` as one undoable step and returns
     /// how many there were (0 changes nothing). `tick` is called every 16 ms or so of the work,
     /// to let the caller keep the window responsive; the content must not change meanwhile.
-    std::size_t replaceAll(std::string_view needle, std::string_view replacement,
-                           bool caseSensitive, const std::function<void()>& tick = {});
+    std::size_t replaceAll(const QString& needle, const QString& replacement, bool caseSensitive,
+                           const std::function<void()>& tick = {});
 
     /// The menu the right mouse button opens: Undo, Redo, Cut, Copy, Paste, Delete and Select
     /// All, each enabled as the content, the selection and the read-only state allow. The caller
@@ -96,6 +156,9 @@ public:
     QMimeData* primarySelectionData();
     /// Puts the caret at `position` and inserts `text` there as Paste does (the middle click).
     void pasteAt(std::size_t position, const QString& text);
+    /// Puts `text` in place of the selection as Paste does: its line breaks as the document's
+    /// own, characters the character set cannot hold as '?', with a note.
+    void insertText(const QString& text);
 
 public Q_SLOTS:
     void zoomIn() { setZoom(zoom() + 1); }
@@ -124,6 +187,8 @@ Q_SIGNALS:
     void outOfMemory();
     /// A note for the status line, e.g. that pasted characters were replaced by '?'.
     void notice(const QString& text);
+    /// setCharset() changed the character set, or a new document brought another.
+    void charsetChanged(Charset charset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,10 +214,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    friend class TextEditorAccessible;
-    /// Puts `text` in place of the selection as Paste does: line breaks of any kind as CR LF,
-    /// characters outside the code page as '?', with a note.
-    void insertPasted(const QString& text);
     /// What setText and setBuffer share around `assign`, which makes the history step.
     void replaceDocument(const std::function<void()>& assign);
 

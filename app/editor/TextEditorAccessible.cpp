@@ -1,9 +1,6 @@
 #include "TextEditorAccessible.h"
 
-#include "QtCodePage.h"
-#include "TextEditorPrivate.h"
-
-#include <QScrollBar>
+#include "TextEditor.h"
 
 #include <algorithm>
 #include <limits>
@@ -66,13 +63,24 @@ QAccessible::State TextEditorAccessible::state() const
     return s;
 }
 
+int TextEditorAccessible::characterOf(std::size_t position) const
+{
+    return toInt(editor()->characterIndex(position));
+}
+
+std::size_t TextEditorAccessible::positionOf(int offset) const
+{
+    return editor()->characterPosition(toOffset(offset));
+}
+
 void TextEditorAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !editor()->hasSelection())
+    const TextEditor* e = editor();
+    if (selectionIndex != 0 || !e->hasSelection())
         return;
-    *startOffset = toInt(editor()->d->selectionStart());
-    *endOffset = toInt(editor()->d->selectionEnd());
+    *startOffset = characterOf(std::min(e->cursorPosition(), e->anchorPosition()));
+    *endOffset = characterOf(std::max(e->cursorPosition(), e->anchorPosition()));
 }
 
 int TextEditorAccessible::selectionCount() const
@@ -95,59 +103,60 @@ void TextEditorAccessible::setSelection(int selectionIndex, int startOffset, int
 {
     if (selectionIndex != 0)
         return;
-    editor()->setCursorPosition(toOffset(startOffset));
-    editor()->setCursorPosition(toOffset(endOffset), true);
+    editor()->setCursorPosition(positionOf(startOffset));
+    editor()->setCursorPosition(positionOf(endOffset), true);
 }
 
 int TextEditorAccessible::cursorPosition() const
 {
-    return toInt(editor()->cursorPosition());
+    return characterOf(editor()->cursorPosition());
 }
 
 void TextEditorAccessible::setCursorPosition(int position)
 {
-    editor()->setCursorPosition(toOffset(position));
+    editor()->setCursorPosition(positionOf(position));
 }
 
 QString TextEditorAccessible::text(int startOffset, int endOffset) const
 {
-    const std::size_t size = editor()->size();
-    const std::size_t start = std::min(toOffset(startOffset), size);
+    const std::size_t count = editor()->characterCount();
+    const std::size_t start = std::min(toOffset(startOffset), count);
     // -1 asks for everything up to the end.
-    std::size_t end = endOffset < 0 ? size : std::min(toOffset(endOffset), size);
+    std::size_t end = endOffset < 0 ? count : std::min(toOffset(endOffset), count);
     end = std::min({end, start + textLimit});
     if (end <= start)
         return {};
-    return toQString(editor()->d->buffer.text(start, end - start));
+    const std::size_t from = editor()->characterPosition(start);
+    return editor()->textAt(from, editor()->characterPosition(end) - from);
 }
 
 std::pair<std::size_t, std::size_t>
 TextEditorAccessible::unitAt(std::size_t offset, QAccessible::TextBoundaryType type) const
 {
-    const TextEditor::Private& d = *editor()->d;
-    const std::size_t size = d.buffer.size();
-    offset = std::min(offset, size);
+    const TextEditor& e = *editor();
+    const std::size_t count = e.characterCount();
+    offset = std::min(offset, count);
+    const std::size_t pos = e.characterPosition(offset);
+    std::pair<std::size_t, std::size_t> unit;
     switch (type) {
     case QAccessible::CharBoundary:
-        return {offset, std::min(size, offset + 1)};
+        return {offset, std::min(count, offset + 1)};
     case QAccessible::WordBoundary:
         // A word, or a single blank, punctuation mark or line break between words.
-        if (offset < size && d.isWordByte(d.buffer.at(offset)))
-            return d.wordAt(offset);
-        return {offset, d.stepForward(offset)};
-    case QAccessible::LineBoundary: {
+        unit = e.wordAt(pos);
+        break;
+    case QAccessible::LineBoundary:
         // A row as it is shown, with the line break that ends it.
-        const Row row = d.rowAt(offset);
-        const std::size_t lineEnd = d.buffer.lineEnd(row.line);
-        return {row.start, row.end == lineEnd && lineEnd < size ? lineEnd + 2 : row.end};
-    }
+        unit = e.rowAt(pos);
+        break;
     case QAccessible::SentenceBoundary:
     case QAccessible::ParagraphBoundary:
-        return d.lineAt(offset);
-    case QAccessible::NoBoundary:
+        unit = e.lineAt(pos);
         break;
+    case QAccessible::NoBoundary:
+        return {0, count};
     }
-    return {0, size};
+    return {e.characterIndex(unit.first), e.characterIndex(unit.second)};
 }
 
 QString TextEditorAccessible::unitText(std::pair<std::size_t, std::size_t> unit, int* startOffset,
@@ -178,42 +187,34 @@ QString TextEditorAccessible::textAfterOffset(int offset,
                                               QAccessible::TextBoundaryType boundaryType,
                                               int* startOffset, int* endOffset) const
 {
-    const std::size_t size = editor()->size();
+    const std::size_t count = editor()->characterCount();
     const auto at = unitAt(toOffset(offset), boundaryType);
-    if (at.second >= size || boundaryType == QAccessible::NoBoundary)
-        return unitText({size, size}, startOffset, endOffset);
+    if (at.second >= count || boundaryType == QAccessible::NoBoundary)
+        return unitText({count, count}, startOffset, endOffset);
     return unitText(unitAt(at.second, boundaryType), startOffset, endOffset);
 }
 
 int TextEditorAccessible::characterCount() const
 {
-    return toInt(editor()->size());
+    return toInt(editor()->characterCount());
 }
 
 QRect TextEditorAccessible::characterRect(int offset) const
 {
-    const TextEditor::Private& d = *editor()->d;
-    const std::size_t pos = std::min(toOffset(offset), d.buffer.size());
-    const Row row = d.rowAt(pos);
-    const std::optional<int> onScreen = d.screenRow(row);
-    if (!onScreen)
+    const QRect cell = editor()->characterRect(positionOf(offset));
+    if (cell.isEmpty())
         return {};
-    const std::size_t cell = d.buffer.column(pos) - d.buffer.column(row.start);
-    const QPoint topLeft(static_cast<int>(TextEditor::Private::margin + cell * d.cellWidth),
-                         TextEditor::Private::margin + *onScreen * d.lineHeight);
-    return QRect(editor()->viewport()->mapToGlobal(topLeft),
-                 QSize(static_cast<int>(d.cellWidth + 0.5), d.lineHeight));
+    return QRect(editor()->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
 int TextEditorAccessible::offsetAtPoint(const QPoint& point) const
 {
-    bool atRowEnd = false;
-    return toInt(editor()->d->positionAt(editor()->viewport()->mapFromGlobal(point), &atRowEnd));
+    return characterOf(editor()->positionAt(editor()->viewport()->mapFromGlobal(point)));
 }
 
 void TextEditorAccessible::scrollToSubstring(int startIndex, int)
 {
-    editor()->d->setTop(std::min(toOffset(startIndex), editor()->size()));
+    editor()->scrollToPosition(positionOf(startIndex));
 }
 
 QString TextEditorAccessible::attributes(int offset, int* startOffset, int* endOffset) const
@@ -244,7 +245,7 @@ void TextEditorAccessible::replaceText(int startOffset, int endOffset, const QSt
     if (text.isEmpty())
         e->deleteSelection();
     else
-        e->insertPasted(text);
+        e->insertText(text);
 }
 
 } // namespace kelvane

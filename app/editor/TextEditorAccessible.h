@@ -1,9 +1,9 @@
 #pragma once
 // What assistive technology sees of the editor: an editable, multi-line text with a name,
-// read and changed through Qt's text interfaces. Offsets are bytes of the document, which the
-// code page shows as one character each. Every request does work bounded by what it asks for
-// (a row, a word of at most 64 KiB, at most textLimit characters of text), never a copy of the
-// whole document.
+// read and changed through Qt's text interfaces and the editor's own API. Offsets are characters
+// of the document, as a screen reader counts them (one for each UTF-8 character), each found in
+// the buffer's index. Every request does work bounded by what it asks for (a row, a word of at
+// most 64 KiB, at most textLimit characters of text), never a copy of the whole document.
 
 #include <QAccessibleWidget>
 
@@ -55,6 +55,8 @@ public:
 
 private:
     TextEditor* editor() const;
+    int characterOf(std::size_t position) const;
+    std::size_t positionOf(int offset) const;
     // The character, word, row or line holding `offset`, as [start, end).
     std::pair<std::size_t, std::size_t> unitAt(std::size_t offset,
                                                QAccessible::TextBoundaryType type) const;

@@ -2,7 +2,7 @@
 // caret steps over bytes, words and lines.
 
 #include "CodePage.h"
-#include "QtCodePage.h"
+#include "TextCharset.h"
 #include "TextEditorPrivate.h"
 
 #include <QAccessible>
@@ -43,16 +43,18 @@ void TextEditor::Private::announceTextChange(std::size_t pos, std::string_view r
 {
     if (!QAccessible::isActive())
         return;
-    const int at = static_cast<int>(std::min<std::size_t>(pos, std::numeric_limits<int>::max()));
+    // Offsets in characters, as assistive technology counts them. The removed text is read in
+    // the character set as it is now, which is the one it was shown in.
+    const int at = static_cast<int>(
+        std::min<std::size_t>(buffer.characterIndex(pos), std::numeric_limits<int>::max()));
     if (removed.empty()) {
-        QAccessibleTextInsertEvent event(q, at, toQString(std::string(inserted)));
+        QAccessibleTextInsertEvent event(q, at, q->decode(inserted));
         QAccessible::updateAccessibility(&event);
     } else if (inserted.empty()) {
-        QAccessibleTextRemoveEvent event(q, at, toQString(std::string(removed)));
+        QAccessibleTextRemoveEvent event(q, at, q->decode(removed));
         QAccessible::updateAccessibility(&event);
     } else {
-        QAccessibleTextUpdateEvent event(q, at, toQString(std::string(removed)),
-                                         toQString(std::string(inserted)));
+        QAccessibleTextUpdateEvent event(q, at, q->decode(removed), q->decode(inserted));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -61,8 +63,9 @@ void TextEditor::Private::announceCaret()
 {
     if (!QAccessible::isActive())
         return;
-    const auto clamp = [](std::size_t v) {
-        return static_cast<int>(std::min<std::size_t>(v, std::numeric_limits<int>::max()));
+    const auto clamp = [this](std::size_t v) {
+        return static_cast<int>(
+            std::min<std::size_t>(buffer.characterIndex(v), std::numeric_limits<int>::max()));
     };
     if (cursor != anchor) {
         QAccessibleTextSelectionEvent selection(q, clamp(selectionStart()), clamp(selectionEnd()));
@@ -90,14 +93,15 @@ void TextEditor::Private::typeText(const QString& text)
     std::string bytes;
     bool refused = false;
     for (char32_t c : text.toUcs4()) {
-        if (auto b = codepage::from_unicode(c))
-            bytes += static_cast<char>(*b);
+        if (auto b = charset::encode(QString::fromUcs4(&c, 1), buffer.charset()))
+            bytes += *b;
         else
             refused = true;
     }
     typeBytes(bytes);
     if (refused)
-        refuse(TextEditor::tr("A character that the code page cannot hold was not typed."));
+        refuse(TextEditor::tr("A character that Windows-1252 cannot hold was not typed; View > "
+                              "UTF-8 shows the document in UTF-8, which holds every character."));
 }
 
 std::string TextEditor::Private::textToAnnounce(std::pair<std::size_t, std::size_t> range) const
@@ -127,9 +131,7 @@ void TextEditor::Private::settleAfterChange(std::size_t caret, bool hadSelection
 {
     // Taking out what stood between a lone CR and a lone LF makes them a line break: the caret
     // goes before it, as it never stands between its CR and LF.
-    if (caret > 0 && buffer.isBreakAt(caret - 1))
-        --caret;
-    cursor = anchor = caret;
+    cursor = anchor = caretPlace(caret);
     cursorAtRowEnd = false;
     goalCell.reset();
     setTop(std::min(top, buffer.size()));
@@ -169,10 +171,7 @@ void TextEditor::Private::emitHistory(bool wasUndo, bool wasRedo)
 
 void TextEditor::Private::moveCursor(std::size_t pos, bool keepAnchor, bool atRowEnd)
 {
-    pos = std::min(pos, buffer.size());
-    // The caret never stands between the CR and the LF of a line break.
-    if (pos > 0 && buffer.isBreakAt(pos - 1))
-        --pos;
+    pos = caretPlace(pos);
     const bool hadSelection = cursor != anchor;
     const std::size_t oldAnchor = anchor;
     const std::size_t oldCursor = cursor;
@@ -196,23 +195,66 @@ void TextEditor::Private::moveCursor(std::size_t pos, bool keepAnchor, bool atRo
         Q_EMIT q->cursorPositionChanged();
 }
 
+std::size_t TextEditor::Private::caretPlace(std::size_t pos) const
+{
+    pos = buffer.characterStart(std::min(pos, buffer.size()));
+    // The caret never stands between the CR and the LF of a line break.
+    return pos > 0 && buffer.breakLengthAt(pos - 1) == 2 ? pos - 1 : pos;
+}
+
+std::size_t TextEditor::Private::breakEndingAt(std::size_t pos) const
+{
+    if (pos == 0 || pos > buffer.size() || buffer.at(pos - 1) != '\n')
+        return 0;
+    return pos >= 2 && buffer.at(pos - 2) == '\r' ? 2 : 1;
+}
+
+namespace {
+
+// Combining marks after a character are stepped over with it, at most this many.
+constexpr int marksPerCharacter = 32;
+
+} // namespace
+
+std::size_t TextEditor::Private::characterBack(std::size_t pos) const
+{
+    if (const std::size_t n = breakEndingAt(pos))
+        return pos - n;
+    return buffer.previousCharacter(pos);
+}
+
 std::size_t TextEditor::Private::stepBack(std::size_t pos) const
 {
     if (pos == 0)
         return 0;
-    return pos >= 2 && buffer.isBreakAt(pos - 2) ? pos - 2 : pos - 1;
+    if (const std::size_t n = breakEndingAt(pos))
+        return pos - n;
+    pos = buffer.previousCharacter(pos);
+    for (int k = 0; k < marksPerCharacter && pos > 0 && buffer.widthAt(pos) == 0; ++k)
+        pos = buffer.previousCharacter(pos);
+    return pos;
 }
 
 std::size_t TextEditor::Private::stepForward(std::size_t pos) const
 {
     if (pos >= buffer.size())
         return buffer.size();
-    return buffer.isBreakAt(pos) ? pos + 2 : pos + 1;
+    if (const std::size_t n = buffer.breakLengthAt(pos))
+        return pos + n;
+    pos = buffer.nextCharacter(pos);
+    for (int k = 0; k < marksPerCharacter && pos < buffer.size() && buffer.widthAt(pos) == 0; ++k)
+        pos = buffer.nextCharacter(pos);
+    return pos;
 }
 
-bool TextEditor::Private::isWordByte(char c) const
+bool TextEditor::Private::isWordAt(std::size_t pos) const
 {
-    return wordBytes[static_cast<unsigned char>(c)];
+    const auto b = static_cast<unsigned char>(buffer.at(pos));
+    if (buffer.charset() == Charset::Windows1252 || b < 0x80)
+        return wordBytes[b];
+    const TextBuffer::Character c = buffer.characterAt(pos);
+    const char32_t code = charset::shownCode(c.code, c.valid);
+    return QChar::isLetterOrNumber(code) || QChar::isMark(code);
 }
 
 namespace {
@@ -227,35 +269,34 @@ std::size_t TextEditor::Private::wordBack(std::size_t pos) const
 {
     // A line break is a step of its own; otherwise back over blanks and punctuation, then over
     // the word before them, stopping at the start of the line.
-    if (pos >= 2 && buffer.isBreakAt(pos - 2))
-        return pos - 2;
+    if (const std::size_t n = breakEndingAt(pos))
+        return pos - n;
     const std::size_t limit = pos > wordScanLimit ? pos - wordScanLimit : 0;
-    while (pos > limit && !isWordByte(buffer.at(pos - 1)) &&
-           !(pos >= 2 && buffer.isBreakAt(pos - 2)))
-        --pos;
-    while (pos > limit && isWordByte(buffer.at(pos - 1)))
-        --pos;
+    while (pos > limit && !breakEndingAt(pos) && !isWordAt(buffer.previousCharacter(pos)))
+        pos = buffer.previousCharacter(pos);
+    while (pos > limit && isWordAt(buffer.previousCharacter(pos)))
+        pos = buffer.previousCharacter(pos);
     return pos;
 }
 
 std::size_t TextEditor::Private::wordForward(std::size_t pos) const
 {
-    if (pos < buffer.size() && buffer.isBreakAt(pos))
-        return pos + 2;
+    if (const std::size_t n = buffer.breakLengthAt(pos))
+        return pos + n;
     const std::size_t limit = std::min(buffer.size(), pos + wordScanLimit);
-    while (pos < limit && isWordByte(buffer.at(pos)))
-        ++pos;
-    while (pos < limit && !isWordByte(buffer.at(pos)) && !buffer.isBreakAt(pos))
-        ++pos;
+    while (pos < limit && isWordAt(pos))
+        pos = buffer.nextCharacter(pos);
+    while (pos < limit && !isWordAt(pos) && !buffer.isBreakAt(pos))
+        pos = buffer.nextCharacter(pos);
     return pos;
 }
 
 std::pair<std::size_t, std::size_t> TextEditor::Private::wordAt(std::size_t pos) const
 {
     const std::size_t size = buffer.size();
-    if (pos >= size || !isWordByte(buffer.at(pos))) {
-        if (pos > 0 && isWordByte(buffer.at(pos - 1)))
-            --pos;
+    if (pos >= size || !isWordAt(pos)) {
+        if (pos > 0 && isWordAt(buffer.previousCharacter(pos)))
+            pos = buffer.previousCharacter(pos);
         else
             return {pos, stepForward(pos)};
     }
@@ -263,10 +304,10 @@ std::pair<std::size_t, std::size_t> TextEditor::Private::wordAt(std::size_t pos)
     const std::size_t last = std::min(size, pos + wordScanLimit);
     std::size_t start = pos;
     std::size_t end = pos;
-    while (start > first && isWordByte(buffer.at(start - 1)))
-        --start;
-    while (end < last && isWordByte(buffer.at(end)))
-        ++end;
+    while (start > first && isWordAt(buffer.previousCharacter(start)))
+        start = buffer.previousCharacter(start);
+    while (end < last && isWordAt(end))
+        end = buffer.nextCharacter(end);
     return {start, end};
 }
 
@@ -274,7 +315,7 @@ std::pair<std::size_t, std::size_t> TextEditor::Private::lineAt(std::size_t pos)
 {
     const std::size_t line = buffer.lineOf(pos);
     const std::size_t end = buffer.lineEnd(line);
-    return {buffer.lineStart(line), end < buffer.size() ? end + 2 : end};
+    return {buffer.lineStart(line), end + buffer.breakLengthAt(end)};
 }
 
 void TextEditor::Private::refuse(const QString& why)

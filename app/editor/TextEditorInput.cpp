@@ -1,7 +1,6 @@
 // The input half of TextEditor: keys, input methods and the mouse. The window's shortcuts win
 // over the keys here: the editor claims no Ctrl+letter key before the shortcuts see it.
 
-#include "QtCodePage.h"
 #include "TextEditorPrivate.h"
 
 #include <QApplication>
@@ -94,38 +93,22 @@ bool TextEditor::viewportEvent(QEvent* event)
 
 void TextEditor::keyPressEvent(QKeyEvent* event)
 {
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const auto rows = static_cast<std::ptrdiff_t>(d->visibleRows());
-
-    // Up and down keep the column where they started.
-    auto vertical = [&](std::ptrdiff_t count) {
-        const RowRef from = d->rowAt(d->cursor, d->cursorAtRowEnd);
-        if (!d->goalCell)
-            d->goalCell = d->caretCell(from);
-        const RowRef to = d->moveRows(from, count);
-        bool atRowEnd = false;
-        std::size_t pos = d->cursor;
-        if (to.start != from.start || to.line != from.line)
-            pos = d->positionInRow(to, *d->goalCell, &atRowEnd);
-        else if (count < 0)
-            pos = d->rowStart(to);
-        else {
-            pos = d->rowEnd(to);
-            atRowEnd = pos != d->buffer.lineEnd(to.line);
-        }
-        const auto goal = d->goalCell;
-        d->history.closeTyping();
-        d->moveCursor(pos, shift, atRowEnd);
-        d->goalCell = goal;
-    };
-    auto go = [&](std::size_t pos, bool atRowEnd = false) {
-        d->history.closeTyping();
-        d->goalCell.reset();
-        d->moveCursor(pos, shift, atRowEnd);
-    };
-
     // Reached only where no shortcut of the window took the key first.
+    if (d->commandKey(event) || d->movementKey(event) || d->editingKey(event))
+        return;
+    // Ctrl with Alt is AltGr on some systems, which types characters.
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool altGr = ctrl && (event->modifiers() & Qt::AltModifier);
+    const QString text = event->text();
+    if ((ctrl && !altGr) || text.isEmpty() || !text.at(0).isPrint()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    d->typeText(text);
+}
+
+bool TextEditor::Private::commandKey(QKeyEvent* event)
+{
     static constexpr std::pair<QKeySequence::StandardKey, void (TextEditor::*)()> commands[] = {
         {QKeySequence::Copy, &TextEditor::copy},
         {QKeySequence::Cut, &TextEditor::cut},
@@ -135,134 +118,158 @@ void TextEditor::keyPressEvent(QKeyEvent* event)
         {QKeySequence::SelectAll, &TextEditor::selectAll}};
     for (const auto& [key, command] : commands) {
         if (event->matches(key)) {
-            (this->*command)();
-            return;
+            (q->*command)();
+            return true;
         }
     }
-
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
     // Ctrl+Plus (with or without Shift, on the keypad too), Ctrl+Minus and Ctrl+0 zoom.
     if (ctrl && !(event->modifiers() & Qt::AltModifier)) {
         switch (event->key()) {
         case Qt::Key_Plus:
         case Qt::Key_Equal:
-            zoomIn();
-            return;
+            q->zoomIn();
+            return true;
         case Qt::Key_Minus:
-            zoomOut();
-            return;
+            q->zoomOut();
+            return true;
         case Qt::Key_0:
-            resetZoom();
-            return;
+            q->resetZoom();
+            return true;
         default:
             break;
         }
     }
-
     // Tab types a tab, so Ctrl+Tab and Ctrl+Shift+Tab move the focus on.
     if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
-        focusNextPrevChild(event->key() == Qt::Key_Tab && !shift);
-        return;
+        q->focusNextPrevChild(event->key() == Qt::Key_Tab && !shift);
+        return true;
     }
+    return false;
+}
 
+void TextEditor::Private::moveVertically(std::ptrdiff_t count, bool keepAnchor)
+{
+    // Up and down keep the column where they started.
+    const RowRef from = rowAt(cursor, cursorAtRowEnd);
+    if (!goalCell)
+        goalCell = caretCell(from);
+    const RowRef to = moveRows(from, count);
+    bool atRowEnd = false;
+    std::size_t pos = cursor;
+    if (to.start != from.start || to.line != from.line) {
+        pos = positionInRow(to, static_cast<qreal>(*goalCell), &atRowEnd);
+    } else if (count < 0) {
+        pos = rowStart(to);
+    } else {
+        pos = rowEnd(to);
+        atRowEnd = pos != buffer.lineEnd(to.line);
+    }
+    const auto goal = goalCell;
+    history.closeTyping();
+    moveCursor(pos, keepAnchor, atRowEnd);
+    goalCell = goal;
+}
+
+bool TextEditor::Private::movementKey(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const auto rows = static_cast<std::ptrdiff_t>(visibleRows());
+    const auto go = [&](std::size_t pos, bool atRowEnd = false) {
+        history.closeTyping();
+        goalCell.reset();
+        moveCursor(pos, shift, atRowEnd);
+    };
+    const bool selected = cursor != anchor;
     switch (event->key()) {
     case Qt::Key_Left:
-        if (hasSelection() && !shift)
-            go(d->selectionStart());
-        else
-            go(ctrl ? d->wordBack(d->cursor) : d->stepBack(d->cursor));
-        return;
+        go(selected && !shift ? selectionStart() : ctrl ? wordBack(cursor) : stepBack(cursor));
+        return true;
     case Qt::Key_Right:
-        if (hasSelection() && !shift)
-            go(d->selectionEnd());
-        else
-            go(ctrl ? d->wordForward(d->cursor) : d->stepForward(d->cursor));
-        return;
+        go(selected && !shift ? selectionEnd() : ctrl ? wordForward(cursor) : stepForward(cursor));
+        return true;
     case Qt::Key_Up:
-        if (ctrl)
-            d->scrollRows(-1);
-        else
-            vertical(-1);
-        return;
+        ctrl ? scrollRows(-1) : moveVertically(-1, shift);
+        return true;
     case Qt::Key_Down:
-        if (ctrl)
-            d->scrollRows(1);
-        else
-            vertical(1);
-        return;
+        ctrl ? scrollRows(1) : moveVertically(1, shift);
+        return true;
     case Qt::Key_PageUp:
-        d->scrollRows(-rows);
-        vertical(-rows);
-        return;
+        scrollRows(-rows);
+        moveVertically(-rows, shift);
+        return true;
     case Qt::Key_PageDown:
-        d->scrollRows(rows);
-        vertical(rows);
-        return;
+        scrollRows(rows);
+        moveVertically(rows, shift);
+        return true;
     case Qt::Key_Home: {
         if (ctrl) {
             go(0);
-            return;
+            return true;
         }
-        const RowRef r = d->rowAt(d->cursor, d->cursorAtRowEnd);
-        const std::size_t rowStart = d->rowStart(r);
+        const RowRef r = rowAt(cursor, cursorAtRowEnd);
         // A second Home goes on from the start of a wrapped row to the start of its line.
-        go(rowStart == d->cursor && !d->cursorAtRowEnd ? d->buffer.lineStart(r.line) : rowStart);
-        return;
+        go(r.start == cursor && !cursorAtRowEnd ? buffer.lineStart(r.line) : r.start);
+        return true;
     }
     case Qt::Key_End: {
         if (ctrl) {
-            go(d->buffer.size());
-            return;
+            go(buffer.size());
+            return true;
         }
-        const RowRef r = d->rowAt(d->cursor, d->cursorAtRowEnd);
-        const std::size_t rowEnd = d->rowEnd(r);
-        const std::size_t lineEnd = d->buffer.lineEnd(r.line);
-        if (rowEnd == d->cursor && d->cursorAtRowEnd)
+        const RowRef r = rowAt(cursor, cursorAtRowEnd);
+        const std::size_t lineEnd = buffer.lineEnd(r.line);
+        if (r.end == cursor && cursorAtRowEnd)
             go(lineEnd);
         else
-            go(rowEnd, rowEnd != lineEnd);
-        return;
+            go(r.end, r.end != lineEnd);
+        return true;
     }
+    default:
+        return false;
+    }
+}
+
+bool TextEditor::Private::editingKey(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool selected = cursor != anchor;
+    switch (event->key()) {
     case Qt::Key_Backspace:
-        if (d->readOnly)
-            return;
-        if (hasSelection())
-            deleteSelection();
-        else if (d->cursor > 0) {
-            const std::size_t from = ctrl ? d->wordBack(d->cursor) : d->stepBack(d->cursor);
-            d->history.closeTyping();
-            d->edit(from, d->cursor - from, {}, false);
+        if (readOnly)
+            return true;
+        if (selected) {
+            q->deleteSelection();
+        } else if (cursor > 0) {
+            // Backspace takes one character, so a mark typed after a letter goes alone.
+            const std::size_t from = ctrl ? wordBack(cursor) : characterBack(cursor);
+            history.closeTyping();
+            edit(from, cursor - from, {}, false);
         }
-        return;
+        return true;
     case Qt::Key_Delete:
-        if (d->readOnly)
-            return;
-        if (hasSelection())
-            deleteSelection();
-        else if (d->cursor < d->buffer.size()) {
-            d->history.closeTyping();
-            const std::size_t to = ctrl ? d->wordForward(d->cursor) : d->stepForward(d->cursor);
-            d->edit(d->cursor, to - d->cursor, {}, false);
+        if (readOnly)
+            return true;
+        if (selected) {
+            q->deleteSelection();
+        } else if (cursor < buffer.size()) {
+            history.closeTyping();
+            const std::size_t to = ctrl ? wordForward(cursor) : stepForward(cursor);
+            edit(cursor, to - cursor, {}, false);
         }
-        return;
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        d->typeBytes("\r\n");
-        return;
+        typeBytes(buffer.lineBreak());
+        return true;
     case Qt::Key_Tab:
-        d->typeBytes("\t");
-        return;
+        typeBytes("\t");
+        return true;
     default:
-        break;
+        return false;
     }
-
-    // Ctrl with Alt is AltGr on some systems, which types characters.
-    const bool altGr = ctrl && (event->modifiers() & Qt::AltModifier);
-    const QString text = event->text();
-    if ((ctrl && !altGr) || text.isEmpty() || !text.at(0).isPrint()) {
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
-    }
-    d->typeText(text);
 }
 
 void TextEditor::inputMethodEvent(QInputMethodEvent* event)
@@ -291,13 +298,11 @@ QVariant TextEditor::inputMethodQuery(Qt::InputMethodQuery query) const
         return QRect(static_cast<int>(Private::margin + cell * d->cellWidth),
                      Private::margin + row * d->lineHeight, 1, d->lineHeight);
     }
-    case Qt::ImSurroundingText: {
-        const std::size_t start = d->rowStart(r);
-        return toQString(d->buffer.text(start, d->rowEnd(r) - start));
-    }
+    case Qt::ImSurroundingText:
+        return textAt(r.start, r.end - r.start);
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition:
-        return static_cast<int>(d->cursor - d->rowStart(r));
+        return static_cast<int>(textAt(r.start, d->cursor - r.start).size());
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }
@@ -427,7 +432,7 @@ void TextEditor::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     bool atRowEnd = false;
     d->moveCursor(d->positionAt(event->position().toPoint(), &atRowEnd), false, atRowEnd);
-    insertPasted(event->mimeData()->text());
+    insertText(event->mimeData()->text());
     setFocus(Qt::MouseFocusReason);
 }
 

@@ -2,7 +2,10 @@
 // pictures, the selection, the caret and the text an input method is composing.
 
 #include "CodePage.h"
+#include "TextCharset.h"
 #include "TextEditorPrivate.h"
+#include "Unicode.h"
+#include "Utf8.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,13 +17,6 @@
 namespace kelvane {
 
 namespace {
-
-// The codes drawn as a dimmed picture: C0 controls, DEL, and the C1 controls that the code
-// page keeps for its unassigned codes.
-bool isControl(unsigned char b)
-{
-    return b < 0x20 || b == 0x7F || (b >= 0x80 && codepage::to_unicode(b) < 0xA0);
-}
 
 QString mnemonic(unsigned char b)
 {
@@ -58,6 +54,50 @@ void TextEditor::Private::drawControl(QPainter& painter, qreal x, int y, unsigne
     painter.restore();
 }
 
+bool TextEditor::Private::drawsInCell(char32_t c) const
+{
+    // Drawn among others in one string: a character of the font itself, one cell wide, that
+    // goes left to right (a string of right-to-left characters would be drawn reversed).
+    const auto known = inCell.constFind(c);
+    if (known != inCell.constEnd())
+        return *known;
+    const QChar::Direction direction = QChar::direction(c);
+    const bool ok = unicode::width(c) == 1 && !QChar::requiresSurrogates(c) &&
+                    direction != QChar::DirR && direction != QChar::DirAL &&
+                    direction != QChar::DirNSM && QFontMetricsF(q->font()).inFontUcs4(c);
+    inCell.insert(c, ok);
+    return ok;
+}
+
+namespace {
+
+// What one row shows: runs of characters drawn together, characters drawn in their cells one by
+// one (with the marks that follow them), control pictures and bytes that are no characters of
+// the set.
+struct RowGlyphs {
+    struct Text {
+        std::size_t cell;
+        QString text;
+    };
+    std::vector<Text> runs;
+    std::vector<Text> alone;
+    std::vector<std::pair<std::size_t, unsigned char>> controls;
+    std::vector<Text> invalid;
+    std::size_t cells = 0;
+};
+
+void append(QString& out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(static_cast<char16_t>(c));
+    }
+}
+
+} // namespace
+
 void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRegion& clip) const
 {
     // Rows outside what is repainted are not even laid out into characters.
@@ -67,33 +107,76 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
     const std::size_t start = rowStart(r);
     const std::size_t end = rowEnd(r);
     const std::size_t rowCell = buffer.column(start);
-    const std::string bytes = buffer.text(start, end - start);
+    const std::string bytes = buffer.text(start, end - start + 3);
+    const std::string_view row(bytes.data(), end - start);
+    const bool utf8 = buffer.charset() == Charset::Utf8;
 
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(w));
-    std::vector<std::pair<std::size_t, unsigned char>> controls;
+    RowGlyphs glyphs;
     std::size_t cell = 0;
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
+    bool inRun = false;
+    for (std::size_t i = 0; i < row.size();) {
+        const auto b = static_cast<unsigned char>(row[i]);
+        utf8::Unit u{b, 1, true};
+        if (utf8)
+            u = utf8::decode(std::string_view(bytes), i);
+        i += u.length;
         if (b == '\t') {
             const std::size_t stop =
                 std::min(w, (rowCell + cell) / TextBuffer::tabWidth * TextBuffer::tabWidth +
                                 TextBuffer::tabWidth - rowCell);
-            shown += QString(static_cast<qsizetype>(stop - cell), u' ');
             cell = stop;
+            inRun = false;
             continue;
         }
-        if (isControl(b)) {
-            controls.emplace_back(cell, b);
-            shown += u' ';
-        } else {
-            shown += QChar(static_cast<char16_t>(codepage::to_unicode(b)));
+        const char32_t code = utf8 ? charset::shownCode(u.code, u.valid) : codepage::to_unicode(b);
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
+            glyphs.controls.emplace_back(cell, static_cast<unsigned char>(code));
+            if (!u.valid)
+                glyphs.invalid.push_back({cell, {}});
+            ++cell;
+            inRun = false;
+            continue;
         }
-        ++cell;
+        if (!u.valid) {
+            glyphs.invalid.push_back({cell, QString(QChar(static_cast<char16_t>(code)))});
+            ++cell;
+            inRun = false;
+            continue;
+        }
+        const int cells = unicode::width(code);
+        if (cells == 0) {
+            // A mark goes with the character before it, drawn alone so that it sits on it.
+            if (!glyphs.alone.empty() && !inRun && glyphs.alone.back().cell + 2 >= cell) {
+                append(glyphs.alone.back().text, code);
+            } else if (inRun && !glyphs.runs.back().text.isEmpty()) {
+                // Taken out of the run with its base.
+                QString& run = glyphs.runs.back().text;
+                const QChar last = run.back();
+                run.chop(1);
+                glyphs.alone.push_back({cell - 1, QString(last)});
+                append(glyphs.alone.back().text, code);
+                inRun = false;
+            } else {
+                glyphs.alone.push_back({cell, {}});
+                append(glyphs.alone.back().text, code);
+            }
+            continue;
+        }
+        if (cells == 1 && drawsInCell(code)) {
+            if (!inRun)
+                glyphs.runs.push_back({cell, {}});
+            append(glyphs.runs.back().text, code);
+            inRun = true;
+        } else {
+            glyphs.alone.push_back({cell, {}});
+            append(glyphs.alone.back().text, code);
+            inRun = false;
+        }
+        cell += static_cast<std::size_t>(cells);
     }
+    glyphs.cells = cell;
 
     const QPalette& palette = q->palette();
-    const qreal x0 = margin;
 
     // The selected cells, and one more where the selection takes the line break.
     QRectF selected;
@@ -111,20 +194,30 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
         selected = QRectF(margin + c1 * cellWidth, y, (c2 - c1) * cellWidth, lineHeight);
         painter.fillRect(selected, palette.brush(QPalette::Highlight));
     }
+    // Bytes that are no character of the set stand out on a tinted cell.
+    QColor tint = palette.color(QPalette::Link);
+    tint.setAlpha(60);
+    for (const auto& bad : glyphs.invalid)
+        painter.fillRect(QRectF(margin + bad.cell * cellWidth, y, cellWidth, lineHeight), tint);
 
-    const QPointF baseline(x0, y + ascent);
-    painter.setPen(palette.color(QPalette::Text));
-    painter.drawText(baseline, shown);
-    painter.setPen(palette.color(QPalette::PlaceholderText));
-    for (const auto& [at, code] : controls)
-        drawControl(painter, margin + at * cellWidth, y, code);
+    const auto drawAll = [&](const QColor& text, const QColor& pictures) {
+        painter.setPen(text);
+        for (const auto& run : glyphs.runs)
+            painter.drawText(QPointF(margin + run.cell * cellWidth, y + ascent), run.text);
+        for (const auto& one : glyphs.alone)
+            painter.drawText(QPointF(margin + one.cell * cellWidth, y + ascent), one.text);
+        for (const auto& bad : glyphs.invalid)
+            painter.drawText(QPointF(margin + bad.cell * cellWidth, y + ascent), bad.text);
+        painter.setPen(pictures);
+        for (const auto& [at, code] : glyphs.controls)
+            drawControl(painter, margin + at * cellWidth, y, code);
+    };
+    drawAll(palette.color(QPalette::Text), palette.color(QPalette::PlaceholderText));
     if (!selected.isEmpty()) {
         painter.save();
         painter.setClipRect(selected);
-        painter.setPen(palette.color(QPalette::HighlightedText));
-        painter.drawText(baseline, shown);
-        for (const auto& [at, code] : controls)
-            drawControl(painter, margin + at * cellWidth, y, code);
+        const QColor highlighted = palette.color(QPalette::HighlightedText);
+        drawAll(highlighted, highlighted);
         painter.restore();
     }
 }

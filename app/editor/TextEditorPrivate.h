@@ -12,6 +12,8 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPoint>
 #include <QPointer>
@@ -41,8 +43,11 @@ struct TextEditor::Private {
     void edit(std::size_t pos, std::size_t len, std::string_view bytes, bool typing);
     /// Replaces the selection (or inserts at the caret) by what the user typed.
     void typeBytes(std::string_view bytes);
-    /// Types `text` through the code page; characters it cannot hold are left out, with a notice.
+    /// Types `text` in the document's character set; characters it cannot hold are left out,
+    /// with a notice.
     void typeText(const QString& text);
+    /// The pattern for `needle` in the document's character set; nullopt when it cannot hold it.
+    std::optional<SearchPattern> pattern(const QString& needle, bool caseSensitive) const;
     /// After an undo or redo that put back `range` in a text of `sizeBefore` bytes and took out
     /// `taken` (as textToAnnounce gave it).
     void afterUndoRedo(std::size_t sizeBefore, std::pair<std::size_t, std::size_t> range,
@@ -65,14 +70,21 @@ struct TextEditor::Private {
     void moveCursor(std::size_t pos, bool keepAnchor, bool atRowEnd = false);
     std::size_t selectionStart() const { return std::min(cursor, anchor); }
     std::size_t selectionEnd() const { return std::max(cursor, anchor); }
-    // One caret step left or right; a CR LF is one step.
+    // One caret step left or right; a CR LF, and a character with its combining marks, is one
+    // step. Backspace takes one character (or a CR LF) back.
     std::size_t stepBack(std::size_t pos) const;
     std::size_t stepForward(std::size_t pos) const;
+    std::size_t characterBack(std::size_t pos) const;
+    /// The length of the line break that ends at `pos` (2, 1 or 0).
+    std::size_t breakEndingAt(std::size_t pos) const;
     std::size_t wordBack(std::size_t pos) const;
     std::size_t wordForward(std::size_t pos) const;
     std::pair<std::size_t, std::size_t> wordAt(std::size_t pos) const;
     std::pair<std::size_t, std::size_t> lineAt(std::size_t pos) const;
-    bool isWordByte(char c) const;
+    /// Whether the character at `pos` is a letter, digit or mark of any script, or '_'.
+    bool isWordAt(std::size_t pos) const;
+    /// Where the caret may stand nearest to `pos`: at a character's start, not inside a CR LF.
+    std::size_t caretPlace(std::size_t pos) const;
     /// Makes the editor the owner of the X11 primary selection, where the system has one.
     void claimPrimarySelection();
     /// Keeps [start, end) as the primary selection's text once the selection is gone.
@@ -80,6 +92,13 @@ struct TextEditor::Private {
     /// Gives up the primary selection and forgets its kept text, once the content it came from
     /// is gone.
     void dropPrimarySelection();
+    // The keys (TextEditorInput.cpp): the clipboard, undo, zoom and focus; the caret's moves;
+    // deleting, Enter and Tab. Each says whether it took the key.
+    bool commandKey(QKeyEvent* event);
+    bool movementKey(QKeyEvent* event);
+    bool editingKey(QKeyEvent* event);
+    /// Up or down by `count` rows, keeping the column where the moves started.
+    void moveVertically(std::ptrdiff_t count, bool keepAnchor);
     // Why a change was refused or altered, for the status line.
     void refuse(const QString& why);
 
@@ -100,12 +119,11 @@ struct TextEditor::Private {
         return layout;
     }
     std::optional<RowRef> nextRow(RowRef r) const;
-    std::optional<RowRef> previousRow(RowRef r) const;
     /// `r` moved by `count` rows, stopping at the first and last row.
     RowRef moveRows(RowRef r, std::ptrdiff_t count) const;
     /// The caret position nearest to `cell` in row `r`; `atRowEnd` tells whether it is drawn at
     /// the end of that row.
-    std::size_t positionInRow(RowRef r, std::size_t cell, bool* atRowEnd) const;
+    std::size_t positionInRow(RowRef r, qreal cell, bool* atRowEnd) const;
     std::size_t positionAt(QPoint point, bool* atRowEnd) const;
     /// The cell of row `r` where the caret is drawn; at most width(), after the row's last cell.
     std::size_t caretCell(RowRef r) const
@@ -167,6 +185,9 @@ struct TextEditor::Private {
     bool repaintQueued = false;
     /// Draws the picture of control code `b` in the cell at `x` of the row at `y`.
     void drawControl(QPainter& painter, qreal x, int y, unsigned char b) const;
+    /// Whether the editor's font draws `c` in one cell, so that it can be drawn among others.
+    bool drawsInCell(char32_t c) const;
+    mutable QHash<char32_t, bool> inCell; // what drawsInCell() found, for the current font
 
     TextEditor* q;
     TextBuffer buffer;
@@ -183,7 +204,6 @@ struct TextEditor::Private {
     mutable WalkCache lastTopCache;
     mutable WalkCache screenEndCache;
     EditHistory history;
-    FoldTable caseFold;
     std::array<bool, 256> wordBytes{}; // letters and digits of the code page, and '_'
     std::size_t cursor = 0;
     std::size_t anchor = 0;

@@ -69,11 +69,6 @@ std::optional<RowRef> TextEditor::Private::nextRow(RowRef r) const
     return rows().next(buffer, r);
 }
 
-std::optional<RowRef> TextEditor::Private::previousRow(RowRef r) const
-{
-    return rows().previous(buffer, r);
-}
-
 RowRef TextEditor::Private::moveRows(RowRef r, std::ptrdiff_t count) const
 {
     for (; count > 0; --count) {
@@ -87,10 +82,19 @@ RowRef TextEditor::Private::moveRows(RowRef r, std::ptrdiff_t count) const
     return r;
 }
 
-std::size_t TextEditor::Private::positionInRow(RowRef r, std::size_t cell, bool* atRowEnd) const
+std::size_t TextEditor::Private::positionInRow(RowRef r, qreal cell, bool* atRowEnd) const
 {
     const std::size_t end = rowEnd(r);
-    std::size_t pos = buffer.positionAtCell(r.line, buffer.column(r.start) + cell);
+    const std::size_t startCell = buffer.column(r.start);
+    const auto target = static_cast<std::size_t>(std::max<qreal>(0, cell + 0.5));
+    std::size_t pos = buffer.positionAtCell(r.line, startCell + target);
+    // Past a wide character or a tab that covers the cell, the nearer of its two sides.
+    if (pos > r.start && buffer.column(pos) > startCell + target) {
+        const std::size_t before = stepBack(pos);
+        if (before >= r.start && cell - static_cast<qreal>(buffer.column(before) - startCell) <
+                                     static_cast<qreal>(buffer.column(pos) - startCell) - cell)
+            pos = before;
+    }
     *atRowEnd = false;
     if (pos >= end) {
         pos = end;
@@ -105,7 +109,7 @@ std::size_t TextEditor::Private::positionAt(QPoint point, bool* atRowEnd) const
     const std::ptrdiff_t row = y < 0 ? -1 - (-y - 1) / lineHeight : y / lineHeight;
     const RowRef r = moveRows(rowAt(top), row);
     const qreal x = std::max<qreal>(0, point.x() - margin);
-    return positionInRow(r, static_cast<std::size_t>(x / cellWidth + 0.5), atRowEnd);
+    return positionInRow(r, x / cellWidth, atRowEnd);
 }
 
 std::optional<int> TextEditor::Private::screenRow(RowRef r) const
@@ -200,9 +204,9 @@ void TextEditor::Private::syncScrollBar()
     QScrollBar* bar = q->verticalScrollBar();
     const QSignalBlocker blocker(bar);
     const std::size_t max = lastTop(top);
-    const std::size_t shown = screenEnd().second - top;
+    const std::size_t onScreen = screenEnd().second - top;
     bar->setRange(0, scrollValue(max));
-    bar->setPageStep(std::max(1, scrollValue(std::min(max, shown))));
+    bar->setPageStep(std::max(1, scrollValue(std::min(max, onScreen))));
     bar->setSingleStep(1);
     bar->setValue(scrollValue(top));
 }
@@ -238,6 +242,7 @@ void TextEditor::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        d->inCell.clear();
         d->updateMetrics();
         d->setTop(d->top);
         d->shown.valid = false;

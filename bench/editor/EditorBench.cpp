@@ -178,7 +178,8 @@ FindRun measureFind(std::string text)
     FindRun run;
     auto timeFind = [&editor](const char* needle, bool caseSensitive) {
         editor.setCursorPosition(0);
-        return millisecondsOf([&] { editor.find(needle, false, caseSensitive); });
+        return millisecondsOf(
+            [&] { editor.find(QString::fromLatin1(needle), false, caseSensitive); });
     };
     run.exactMs = timeFind("Needle", true);
     run.caselessDigitsMs = timeFind("12345678", false);
@@ -207,7 +208,7 @@ ReplaceRun measureReplaceAll(std::string text)
     QElapsedTimer gap;
     gap.start();
     run.totalMs = millisecondsOf([&] {
-        run.count = editor.replaceAll("Price", "Cost", true, [&] {
+        run.count = editor.replaceAll(QStringLiteral("Price"), QStringLiteral("Cost"), true, [&] {
             run.longestGapMs = std::max(run.longestGapMs, gap.nsecsElapsed() / 1e6);
             gap.restart();
         });

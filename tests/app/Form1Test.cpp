@@ -93,8 +93,8 @@ void Form1Test::menuBar()
     QStringList menus;
     for (QAction* action : form.menuBar()->actions())
         menus.append(action->menu()->objectName() + QLatin1Char(' ') + action->text());
-    QCOMPARE(menus,
-             strings({"mnuFile &File", "mnuEdit &Edit", "mnuAction &Action", "mnuHelp &Help"}));
+    QCOMPARE(menus, strings({"mnuFile &File", "mnuEdit &Edit", "mnuView &View", "mnuAction &Action",
+                             "mnuHelp &Help"}));
     QStringList action;
     for (QAction* item : form.mnuAction->actions())
         action.append(item->objectName());

@@ -2,6 +2,8 @@
 // and the rows of lines too long to lay out from their start.
 
 #include "RowLayout.h"
+#include "Unicode.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -19,54 +21,83 @@ bool blank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Row starts of every line of `text`, each line laid out greedily from its start.
-std::vector<std::size_t> modelRowStarts(const std::string& text, std::size_t width)
+// Row starts of every line of `text`, each line laid out greedily from its start: the
+// characters that start before the edge fit, but for a wide one that would reach past it, and
+// combining marks stay with the character before them.
+std::vector<std::size_t> modelRowStarts(const std::string& text, std::size_t width,
+                                        Charset charset = Charset::Windows1252)
 {
+    const bool utf8 = charset == Charset::Utf8;
+    const std::size_t most = utf8 ? 4 * width + 4 : width + 1;
     std::vector<std::size_t> starts;
     std::size_t lineStart = 0;
     for (;;) {
-        std::size_t lineEnd = text.find("\r\n", lineStart);
-        if (lineEnd == std::string::npos)
+        std::size_t lineEnd = text.find('\n', lineStart);
+        const bool last = lineEnd == std::string::npos;
+        if (last)
             lineEnd = text.size();
-        auto cellOf = [&](std::size_t pos) {
-            std::size_t cell = 0;
-            for (std::size_t i = lineStart; i < pos; ++i)
-                cell = text[i] == '\t' ? cell + 8 - cell % 8 : cell + 1;
-            return cell;
-        };
-        std::size_t start = lineStart;
-        starts.push_back(start);
-        while (start < lineEnd) {
-            const std::size_t edgeCell = cellOf(start) + width;
-            std::size_t edge = start;
-            while (edge < lineEnd && cellOf(edge) < edgeCell)
-                ++edge;
-            if (edge >= lineEnd)
+        else if (lineEnd > lineStart && text[lineEnd - 1] == '\r')
+            --lineEnd;
+        // The line's characters, where each starts and the cell there.
+        std::vector<std::size_t> at;
+        std::vector<std::size_t> cells{0};
+        std::vector<int> widths;
+        for (std::size_t i = lineStart; i < lineEnd;) {
+            const utf8::Unit u = utf8 ? utf8::decode(text, i) : utf8::Unit{0, 1, false};
+            const int w = text[i] == '\t' ? -1 : u.valid ? unicode::width(u.code) : 1;
+            at.push_back(i);
+            widths.push_back(w);
+            const std::size_t cell = cells.back();
+            cells.push_back(w < 0 ? cell + 8 - cell % 8 : cell + static_cast<std::size_t>(w));
+            i += u.length;
+        }
+        at.push_back(lineEnd);
+        widths.push_back(1);
+        std::size_t k = 0; // the row's first character
+        starts.push_back(lineStart);
+        while (at[k] < lineEnd) {
+            if (cells.back() - cells[k] <= width && lineEnd - at[k] <= most)
                 break;
-            std::size_t end = edge;
-            if (blank(text[edge]))
-                end = edge + 1;
+            std::size_t e = k;
+            while (at[e] < lineEnd && cells[e] < cells[k] + width)
+                ++e;
+            while (at[e] < lineEnd && widths[e] == 0)
+                ++e;
+            if (at[e] < lineEnd && cells[e] > cells[k] + width) {
+                std::size_t base = e - 1;
+                while (base > k && widths[base] == 0)
+                    --base;
+                if (base > k && widths[base] == 2)
+                    e = base;
+            }
+            while (at[e] - at[k] > most && e > k + 1)
+                --e;
+            std::size_t end = e;
+            if (at[e] >= lineEnd)
+                break;
+            if (text[at[e]] == ' ' || text[at[e]] == '\t')
+                end = e + 1;
             else
-                for (std::size_t i = edge; i > start + 1; --i)
-                    if (blank(text[i - 1])) {
+                for (std::size_t i = e; i > k + 1; --i)
+                    if (text[at[i - 1]] == ' ' || text[at[i - 1]] == '\t') {
                         end = i;
                         break;
                     }
-            if (end >= lineEnd)
+            if (at[end] >= lineEnd)
                 break;
-            starts.push_back(end);
-            start = end;
+            starts.push_back(at[end]);
+            k = end;
         }
-        if (lineEnd == text.size())
+        if (last)
             return starts;
-        lineStart = lineEnd + 2;
+        lineStart = text.find('\n', lineStart) + 1;
     }
 }
 
 // Every position's row, and walking the rows forwards and backwards, as the model has them.
 void expectRowsOfModel(const TextBuffer& buffer, const RowLayout& layout, const std::string& text)
 {
-    const std::vector<std::size_t> starts = modelRowStarts(text, layout.width());
+    const std::vector<std::size_t> starts = modelRowStarts(text, layout.width(), buffer.charset());
     std::vector<std::size_t> walked;
     std::optional<Row> row = layout.rowAt(buffer, 0);
     for (; row; row = layout.next(buffer, *row))
@@ -122,6 +153,7 @@ TEST(RowLayout, WrapsAfterTheLastBlankThatFits)
         {"lines wrap on their own", "aaa bbb ccc\r\nddd eee", 8, {"aaa bbb ", "ccc", "ddd eee"}},
         {"empty line", "\r\n", 8, {"", ""}},
         {"fits exactly", "abcd efgh", 9, {"abcd efgh"}},
+        {"lone LF is a break", "aaa\nbbb", 8, {"aaa", "bbb"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rowsOf(c.text, c.width), c.rows) << c.name;
@@ -137,19 +169,46 @@ std::string randomProse(std::mt19937& random, std::size_t size)
     return text;
 }
 
+// Prose of Cyrillic words, wide characters, combining marks and broken sequences.
+std::string randomUtf8(std::mt19937& random, std::size_t size)
+{
+    static const char* const pieces[] = {"\xd0\x9f\xd1\x80\xd0\xb8",
+                                         "\xd0\xb2\xd0\xb5\xd1\x82",
+                                         " ",
+                                         "\t",
+                                         "\n",
+                                         "\r\n",
+                                         "a",
+                                         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+                                         "e\xcc\x81",
+                                         "\xcc\x81",
+                                         "\xe6",
+                                         "\x97",
+                                         "12345678901",
+                                         "\xf0\x9f\x98\x80"};
+    std::string text;
+    while (text.size() < size)
+        text += pieces[random() % std::size(pieces)];
+    return text;
+}
+
 TEST(RowLayout, SeededRandomEditsMatchAWholeLayout)
 {
     std::mt19937 random(1211);
-    for (int round = 0; round < 20; ++round) {
-        std::string text = randomProse(random, 600);
-        TextBuffer buffer(text);
+    for (int round = 0; round < 40; ++round) {
+        const Charset charset = round % 2 == 0 ? Charset::Windows1252 : Charset::Utf8;
+        const auto make = [&](std::size_t size) {
+            return charset == Charset::Utf8 ? randomUtf8(random, size) : randomProse(random, size);
+        };
+        std::string text = make(600);
+        TextBuffer buffer(text, charset);
         RowLayout layout;
         layout.setWidth(8 + random() % 20);
         expectRowsOfModel(buffer, layout, text);
         for (int edit = 0; edit < 30; ++edit) {
             const std::size_t pos = random() % (text.size() + 1);
             const std::size_t len = std::min<std::size_t>(random() % 6, text.size() - pos);
-            const std::string bytes = randomProse(random, random() % 5).substr(0, random() % 5);
+            const std::string bytes = make(random() % 5).substr(0, random() % 5);
             text.replace(pos, len, bytes);
             buffer.replace(pos, len, bytes);
             layout.edited(buffer, pos, len, bytes.size());

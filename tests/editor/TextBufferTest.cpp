@@ -3,9 +3,12 @@
 
 #include "TextBuffer.h"
 #include "EditHistory.h"
+#include "Unicode.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
@@ -14,53 +17,104 @@
 namespace kelvane {
 namespace {
 
-std::vector<std::size_t> modelLineStarts(const std::string& text)
+// The characters of `text` as the character set reads them, decoded from the start.
+std::vector<std::size_t> modelUnitStarts(const std::string& text, Charset charset)
 {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == '\r' && text[i + 1] == '\n')
-            starts.push_back(i + 2);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size();
+         i += charset == Charset::Utf8 ? utf8::decode(text, i).length : 1)
+        starts.push_back(i);
     return starts;
 }
 
-// Cells from the start of the line to `pos`.
-std::size_t modelColumn(const std::string& text, std::size_t lineStart, std::size_t pos)
+int modelWidth(const std::string& text, std::size_t at, Charset charset)
 {
-    std::size_t cell = 0;
-    for (std::size_t i = lineStart; i < pos; ++i)
-        cell = text[i] == '\t' ? cell + 8 - cell % 8 : cell + 1;
-    return cell;
+    if (charset == Charset::Windows1252)
+        return 1;
+    const utf8::Unit u = utf8::decode(text, at);
+    return u.valid ? unicode::width(u.code) : 1;
+}
+
+std::vector<std::size_t> modelLineStarts(const std::string& text)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n')
+            starts.push_back(i + 1);
+    return starts;
 }
 
 void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
 {
     ASSERT_EQ(buffer.text(), model);
+    const Charset charset = buffer.charset();
+    const auto units = modelUnitStarts(model, charset);
+    const auto isUnit = [&](std::size_t pos) {
+        return pos == model.size() || std::binary_search(units.begin(), units.end(), pos);
+    };
+    ASSERT_EQ(buffer.characterCount(), units.size());
     const auto starts = modelLineStarts(model);
     ASSERT_EQ(buffer.lineCount(), starts.size());
+    std::size_t crLfs = 0;
+    std::size_t unit = 0; // the first character of the line
     for (std::size_t line = 0; line < starts.size(); ++line) {
-        const std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 2 : model.size();
+        std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 1 : model.size();
+        if (end > starts[line] && line + 1 < starts.size() && model[end - 1] == '\r') {
+            --end;
+            ++crLfs;
+        }
         ASSERT_EQ(buffer.lineStart(line), starts[line]) << "line " << line;
         ASSERT_EQ(buffer.lineEnd(line), end) << "line " << line;
-        const std::size_t cells = modelColumn(model, starts[line], end);
+        // The cell where each character of the line starts.
+        std::vector<std::size_t> at;
+        std::vector<std::size_t> cellAt{0};
+        for (; unit < units.size() && units[unit] < end; ++unit) {
+            const std::size_t i = units[unit];
+            const std::size_t cell = cellAt.back();
+            at.push_back(i);
+            cellAt.push_back(model[i] == '\t'
+                                 ? cell + 8 - cell % 8
+                                 : cell + static_cast<std::size_t>(modelWidth(model, i, charset)));
+        }
+        while (unit < units.size() &&
+               units[unit] < (line + 1 < starts.size() ? starts[line + 1] : model.size()))
+            ++unit; // the line break
+        const auto column = [&](std::size_t pos) {
+            return cellAt[static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), pos) -
+                                                   at.begin())];
+        };
+        const std::size_t cells = cellAt.back();
         for (std::size_t width : {8, 11, 80}) {
-            // Every width-th cell of the line: the first byte that starts at or after it.
+            // Every width-th cell of the line: the first character that starts at or after it,
+            // past the combining marks there.
             for (std::size_t cell = 0; cell == 0 || cell < cells; cell += width) {
-                std::size_t start = starts[line];
-                while (start < end && modelColumn(model, starts[line], start) < cell)
-                    ++start;
-                ASSERT_EQ(buffer.positionAtCell(line, cell), start)
+                std::size_t k = 0;
+                while (k < at.size() && cellAt[k] < cell)
+                    ++k;
+                while (k > 0 && k < at.size() && modelWidth(model, at[k], charset) == 0)
+                    ++k;
+                ASSERT_EQ(buffer.positionAtCell(line, cell), k < at.size() ? at[k] : end)
                     << "line " << line << " cell " << cell;
             }
         }
         for (std::size_t pos = starts[line]; pos <= end; ++pos) {
             ASSERT_EQ(buffer.lineOf(pos), line) << "pos " << pos;
-            ASSERT_EQ(buffer.column(pos), modelColumn(model, starts[line], pos)) << "pos " << pos;
+            ASSERT_EQ(buffer.column(pos), column(pos)) << "pos " << pos;
         }
     }
-    for (std::size_t pos = 0; pos < model.size(); ++pos)
-        ASSERT_EQ(buffer.isBreakAt(pos),
-                  pos + 1 < model.size() && model[pos] == '\r' && model[pos + 1] == '\n')
-            << "pos " << pos;
+    ASSERT_EQ(buffer.crLfCount(), crLfs);
+    for (std::size_t pos = 0; pos <= model.size(); ++pos) {
+        const std::size_t length =
+            pos + 1 < model.size() && model[pos] == '\r' && model[pos + 1] == '\n'             ? 2
+            : pos < model.size() && model[pos] == '\n' && !(pos > 0 && model[pos - 1] == '\r') ? 1
+                                                                                               : 0;
+        ASSERT_EQ(buffer.breakLengthAt(pos), length) << "pos " << pos;
+        ASSERT_EQ(buffer.isCharacterStart(pos), isUnit(pos)) << "pos " << pos;
+        const auto before = std::lower_bound(units.begin(), units.end(), pos) - units.begin();
+        ASSERT_EQ(buffer.characterIndex(pos), static_cast<std::size_t>(before)) << "pos " << pos;
+    }
+    for (std::size_t k = 0; k <= units.size(); ++k)
+        ASSERT_EQ(buffer.characterPosition(k), k < units.size() ? units[k] : model.size());
 }
 
 struct EditCase {
@@ -77,11 +131,16 @@ TEST_P(TextBufferEdit, MatchesPlainString)
 {
     const EditCase& c = GetParam();
     // Blocks of four bytes put every edit next to a block's edge.
-    for (std::size_t blockBytes : {std::size_t(4), TextBuffer::defaultBlockBytes}) {
-        SCOPED_TRACE(blockBytes);
+    for (const auto& [blockBytes, charset] :
+         {std::pair{std::size_t(4), Charset::Windows1252},
+          std::pair{TextBuffer::defaultBlockBytes, Charset::Windows1252},
+          std::pair{std::size_t(4), Charset::Utf8},
+          std::pair{TextBuffer::defaultBlockBytes, Charset::Utf8}}) {
+        SCOPED_TRACE(testing::Message()
+                     << blockBytes << (charset == Charset::Utf8 ? " UTF-8" : ""));
         TextBuffer buffer;
         buffer.setBlockBytes(blockBytes);
-        buffer.assign(c.start);
+        buffer.assign(c.start, charset);
         expectMatchesModel(buffer, c.start);
         std::string model = c.start;
         model.replace(c.pos, c.erase, c.insert);
@@ -92,30 +151,44 @@ TEST_P(TextBufferEdit, MatchesPlainString)
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, TextBufferEdit,
-    testing::Values(EditCase{"LfAfterCrJoinsABreak", "a\rb", 2, 0, "\n"},
-                    EditCase{"CrBeforeLfJoinsABreak", "a\nb", 1, 0, "\r"},
-                    EditCase{"InsertBetweenCrAndLfSplitsTheBreak", "a\r\nb", 2, 0, "x"},
-                    EditCase{"EraseLfSplitsTheBreak", "a\r\nb", 2, 1, ""},
-                    EditCase{"EraseCrSplitsTheBreak", "a\r\nb", 1, 1, ""},
-                    EditCase{"EraseBetweenJoinsCrAndLf", "a\rxy\nb", 2, 2, ""},
-                    EditCase{"InsertedTextEndingInCrJoinsNextLf", "ab\ncd", 2, 0, "x\r"},
-                    EditCase{"InsertedTextStartingWithLfJoinsCr", "ab\rcd", 3, 0, "\nx"},
-                    EditCase{"ReplaceAcrossBreaks", "1\r\n2\r\n3\r\n4", 2, 5, "\r\n\r\n"},
-                    EditCase{"LfCrIsNoBreak", "", 0, 0, "a\n\rb\r\r\n\n"},
-                    EditCase{"TabsMoveWithTheText", "\tx\ty\r\n\tz", 1, 0, "abc"},
-                    EditCase{"EraseTabs", "a\tb\tc\td", 1, 4, ""},
-                    EditCase{"InsertedCrMovesTabsOntoNewLine", "a\t\n\tb\t", 2, 0, "x\r"},
-                    EditCase{"ErasedBreakJoinsTabsToLine", "\tab\r\n\tc\td", 3, 2, ""},
-                    EditCase{"TabAfterWrapPoint", "1234567\t\t89", 7, 1, "\t\t"},
-                    EditCase{"EraseEverything", "a\r\nb\tc", 0, 6, ""},
-                    EditCase{"InsertIntoEmpty", "", 0, 0, "\r\n\r\n\t\r"},
-                    EditCase{"NulAndHighCodes", std::string("a\0\xff\r\n", 5), 1, 1,
-                             std::string("\0\x80\r", 3)}),
+    testing::Values(
+        EditCase{"LfAfterCrJoinsABreak", "a\rb", 2, 0, "\n"},
+        EditCase{"CrBeforeLfJoinsABreak", "a\nb", 1, 0, "\r"},
+        EditCase{"InsertBetweenCrAndLfSplitsTheBreak", "a\r\nb", 2, 0, "x"},
+        EditCase{"EraseLfSplitsTheBreak", "a\r\nb", 2, 1, ""},
+        EditCase{"EraseCrSplitsTheBreak", "a\r\nb", 1, 1, ""},
+        EditCase{"EraseBetweenJoinsCrAndLf", "a\rxy\nb", 2, 2, ""},
+        EditCase{"InsertedTextEndingInCrJoinsNextLf", "ab\ncd", 2, 0, "x\r"},
+        EditCase{"InsertedTextStartingWithLfJoinsCr", "ab\rcd", 3, 0, "\nx"},
+        EditCase{"ReplaceAcrossBreaks", "1\r\n2\r\n3\r\n4", 2, 5, "\r\n\r\n"},
+        EditCase{"LfCrIsNoBreak", "", 0, 0, "a\n\rb\r\r\n\n"},
+        EditCase{"TabsMoveWithTheText", "\tx\ty\r\n\tz", 1, 0, "abc"},
+        EditCase{"EraseTabs", "a\tb\tc\td", 1, 4, ""},
+        EditCase{"InsertedCrMovesTabsOntoNewLine", "a\t\n\tb\t", 2, 0, "x\r"},
+        EditCase{"ErasedBreakJoinsTabsToLine", "\tab\r\n\tc\td", 3, 2, ""},
+        EditCase{"TabAfterWrapPoint", "1234567\t\t89", 7, 1, "\t\t"},
+        EditCase{"EraseEverything", "a\r\nb\tc", 0, 6, ""},
+        EditCase{"InsertIntoEmpty", "", 0, 0, "\r\n\r\n\t\r"},
+        EditCase{"NulAndHighCodes", std::string("a\0\xff\r\n", 5), 1, 1,
+                 std::string("\0\x80\r", 3)},
+        EditCase{"LoneLfIsABreak", "a\nb\tc", 3, 0, "\n\t"},
+        EditCase{"ErasedBytesJoinALeadToItsContinuations", "x\xe2yz\x82\xac\t", 2, 2, ""},
+        EditCase{"InsertedLeadTakesContinuationsAfterIt", "\x82\xac\t\xe2", 0, 0, "\xe2"},
+        EditCase{"WideCharactersBeforeATab", "\xe6\x97\xa5\xe6\x9c\xac\tz", 3, 0, "\xe8\xaa\x9e"},
+        EditCase{"CombiningMarksTakeNoCell",
+                 "e\xcc\x81"
+                 "e\xcc\x81\t!",
+                 1, 2, "\xcc\x81\xcc\x88"},
+        EditCase{"CyrillicAcrossBlocks",
+                 "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\r\n\t\xd0\x9c", 5, 3,
+                 "\xd0\xbc\n"}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 // The size of the index's blocks: small ones make a short text span many of them, so that edits
 // meet their edges, split them and join them.
 class TextBufferBlocks : public testing::TestWithParam<std::size_t> {};
+
+void randomEdits(std::size_t blockBytes, Charset charset);
 
 INSTANTIATE_TEST_SUITE_P(BlockBytes, TextBufferBlocks,
                          testing::Values(4, 5, 16, TextBuffer::defaultBlockBytes),
@@ -149,17 +222,89 @@ TEST_P(TextBufferBlocks, ExchangeTakesAnIndexBuiltElsewhere)
 
 TEST_P(TextBufferBlocks, SeededRandomEditsMatchPlainString)
 {
-    std::mt19937 random(20261222);
-    const std::string alphabet = std::string("ab \t\r\n\r\n\x00\x7f\xe9", 11);
+    for (const Charset charset : {Charset::Windows1252, Charset::Utf8})
+        randomEdits(GetParam(), charset);
+}
+
+TEST_P(TextBufferBlocks, SwitchingTheCharacterSetKeepsTheLines)
+{
+    std::string model = "\xd0\x9f\xd1\x80\xd0\xb8\t\xe6\x97\xa5\r\nb\xcc\x81\n\xe9t\xe9";
+    for (int i = 0; i < 6; ++i)
+        model += model;
     TextBuffer buffer;
     buffer.setBlockBytes(GetParam());
+    buffer.assign(model, Charset::Utf8);
+    buffer.insert(40, "\t\xc3\xbc");
+    model.insert(40, "\t\xc3\xbc");
+    buffer.setCharset(Charset::Windows1252);
+    expectMatchesModel(buffer, model);
+    buffer.setCharset(Charset::Utf8);
+    expectMatchesModel(buffer, model);
+}
+
+TEST(TextBuffer, UsesTheCharactersOfTheCharacterSet)
+{
+    // "Kö日\u0301" with a stray continuation byte: four characters and one invalid byte.
+    const std::string text = "K\xc3\xb6\xe6\x97\xa5\xcc\x81\xa9";
+    TextBuffer buffer(text, Charset::Utf8);
+    EXPECT_EQ(buffer.characterCount(), 5u);
+    EXPECT_EQ(buffer.nextCharacter(1), 3u);
+    EXPECT_EQ(buffer.previousCharacter(6), 3u);
+    EXPECT_EQ(buffer.characterStart(5), 3u);
+    EXPECT_EQ(buffer.characterAt(3).code, U'\u65e5');
+    EXPECT_FALSE(buffer.characterAt(8).valid);
+    EXPECT_EQ(buffer.column(6), 4u);    // the wide character takes two cells
+    EXPECT_EQ(buffer.column(8), 4u);    // the mark none
+    EXPECT_EQ(buffer.lineCells(0), 5u); // the stray byte one
+    EXPECT_EQ(buffer.positionAtCell(0, 4), 8u);
+    EXPECT_FALSE(buffer.isPlain(0, text.size()));
+    EXPECT_TRUE(TextBuffer(std::string(5000, 'x') + text, Charset::Utf8).isPlain(0, 100));
+    buffer.setCharset(Charset::Windows1252);
+    EXPECT_EQ(buffer.characterCount(), text.size());
+    EXPECT_EQ(buffer.lineCells(0), text.size());
+}
+
+TEST(TextBuffer, NewBreaksFollowTheText)
+{
+    EXPECT_EQ(TextBuffer("").lineBreak(), "\r\n");
+    EXPECT_EQ(TextBuffer("a\nb\n").lineBreak(), "\n");
+    EXPECT_EQ(TextBuffer("a\r\nb").lineBreak(), "\r\n");
+    EXPECT_EQ(TextBuffer("a\nb\r\n").lineBreak(), "\r\n"); // mixed
+    EXPECT_EQ(TextBuffer("a\rb").lineBreak(), "\r\n");     // a lone CR is no break
+}
+
+void randomEdits(std::size_t blockBytes, Charset charset)
+{
+    SCOPED_TRACE(charset == Charset::Utf8 ? "UTF-8" : "Windows-1252");
+    std::mt19937 random(20261222);
+    // Bytes and UTF-8 pieces, whole and broken: a lead, continuations, a wide character, a
+    // combining mark, a Cyrillic letter.
+    const std::string pieces[] = {"a",
+                                  "b",
+                                  " ",
+                                  "\t",
+                                  "\r",
+                                  "\n",
+                                  "\r\n",
+                                  std::string(1, '\0'),
+                                  "\x7f",
+                                  "\xe9",
+                                  "\xe6",
+                                  "\x97\xa5",
+                                  "\xe6\x97\xa5",
+                                  "\xcc\x81",
+                                  "\xd0\x9f",
+                                  "\xf0\x9f\x98\x80"};
+    TextBuffer buffer;
+    buffer.setBlockBytes(blockBytes);
+    buffer.assign({}, charset);
     std::string model;
     for (int step = 0; step < 3000; ++step) {
         const std::size_t pos = random() % (model.size() + 1);
         const std::size_t erase = random() % 3 == 0 ? random() % 6 : 0;
         std::string insert;
-        for (std::size_t n = random() % 5; n > 0; --n)
-            insert += alphabet[random() % alphabet.size()];
+        for (std::size_t n = random() % 4; n > 0; --n)
+            insert += pieces[random() % std::size(pieces)];
         model.replace(pos, std::min(erase, model.size() - pos), insert);
         buffer.replace(pos, erase, insert);
         if (step % 97 == 0)

@@ -1,5 +1,6 @@
 // The editor through Qt's accessibility interfaces, as a screen reader reads and edits it.
 
+#include "EditorTestCase.h"
 #include "TextEditor.h"
 
 #include <QAccessible>
@@ -9,11 +10,9 @@
 
 using kelvane::TextEditor;
 
-class TextEditorAccessibleTest : public QObject {
+class TextEditorAccessibleTest : public EditorTestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void namedEditableMultiLineText();
     void textAroundAnOffset_data();
     void textAroundAnOffset();
@@ -26,23 +25,7 @@ private:
     {
         return QAccessible::queryAccessibleInterface(editor)->textInterface();
     }
-
-    TextEditor* editor = nullptr;
 };
-
-void TextEditorAccessibleTest::init()
-{
-    editor = new TextEditor;
-    editor->resize(400, 300);
-    editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
-}
-
-void TextEditorAccessibleTest::cleanup()
-{
-    delete editor;
-    editor = nullptr;
-}
 
 void TextEditorAccessibleTest::namedEditableMultiLineText()
 {

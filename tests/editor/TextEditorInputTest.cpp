@@ -1,6 +1,7 @@
 // The editor at its edges with the rest of the system: the clipboard, typed and composed
 // characters through the code page, the window's shortcuts, find, and a huge single line.
 
+#include "EditorTestCase.h"
 #include "TextEditor.h"
 
 #include <QAction>
@@ -20,13 +21,9 @@
 
 using kelvane::TextEditor;
 
-Q_DECLARE_METATYPE(std::string)
-
-class TextEditorInputTest : public QObject {
+class TextEditorInputTest : public EditorTestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void pasteConverts_data();
     void pasteConverts();
     void copyGivesUnicodeLines_data();
@@ -48,25 +45,7 @@ private Q_SLOTS:
     void primarySelectionGivesTheSelection();
     void droppedTextIsPasted_data();
     void droppedTextIsPasted();
-
-private:
-    TextEditor* editor = nullptr;
 };
-
-void TextEditorInputTest::init()
-{
-    editor = new TextEditor;
-    editor->resize(400, 300);
-    editor->show();
-    editor->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
-}
-
-void TextEditorInputTest::cleanup()
-{
-    delete editor;
-    editor = nullptr;
-}
 
 void TextEditorInputTest::pasteConverts_data()
 {
@@ -386,7 +365,7 @@ void TextEditorInputTest::finds()
     QFETCH(int, found);
     editor->setText(text);
     editor->setCursorPosition(from);
-    QCOMPARE(editor->find(needle, backward, caseSensitive), found >= 0);
+    QCOMPARE(editor->find(editor->decode(needle), backward, caseSensitive), found >= 0);
     if (found < 0) {
         QCOMPARE(editor->cursorPosition(), std::size_t(from));
         QVERIFY(!editor->hasSelection());
@@ -406,7 +385,7 @@ void TextEditorInputTest::hugeSingleLine()
     editor->setText(digits);
     editor->grab();
 
-    QVERIFY(editor->find("x", false, true));
+    QVERIFY(editor->find(QStringLiteral("x"), false, true));
     QCOMPARE(editor->anchorPosition(), size - 3);
     QTest::keyClicks(editor, QStringLiteral("yz"));
     QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
@@ -425,7 +404,7 @@ void TextEditorInputTest::hugeSingleLine()
     QCOMPARE(editor->cursorPosition(), size / 2);
     QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(editor->cursorPosition(), std::size_t(0));
-    QVERIFY(editor->find("yz", true, true));
+    QVERIFY(editor->find(QStringLiteral("yz"), true, true));
     QCOMPARE(editor->anchorPosition(), size - 3);
 }
 

@@ -2,6 +2,7 @@
 // change notification.
 
 #include "TextEditor.h"
+#include "EditorTestCase.h"
 #include "EveryCode.h"
 #include "TextBuffer.h"
 
@@ -12,8 +13,6 @@
 #include <string>
 
 using kelvane::TextEditor;
-
-Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
@@ -29,11 +28,9 @@ std::string allCodes()
 
 } // namespace
 
-class TextEditorTest : public QObject {
+class TextEditorTest : public EditorTestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void holdsBytesExactly_data();
     void holdsBytesExactly();
     void caretSteps_data();
@@ -53,25 +50,7 @@ private Q_SLOTS:
     void changedForEveryChange_data();
     void changedForEveryChange();
     void readOnlyRefusesTheUser();
-
-private:
-    TextEditor* editor = nullptr;
 };
-
-void TextEditorTest::init()
-{
-    editor = new TextEditor;
-    editor->resize(400, 300);
-    editor->show();
-    editor->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
-}
-
-void TextEditorTest::cleanup()
-{
-    delete editor;
-    editor = nullptr;
-}
 
 void TextEditorTest::holdsBytesExactly_data()
 {

@@ -1,6 +1,7 @@
 // The editor's view: its font, how it draws breaks and control codes, what it repaints after a
 // change, and scrolling by keys, wheel and scroll bar.
 
+#include "EditorTestCase.h"
 #include "Settings.h"
 #include "TextEditor.h"
 
@@ -20,8 +21,6 @@
 #include <string>
 
 using kelvane::TextEditor;
-
-Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
@@ -86,7 +85,7 @@ QImage onScreen(QWidget* window)
 
 } // namespace
 
-class TextEditorViewTest : public QObject {
+class TextEditorViewTest : public EditorTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -105,25 +104,19 @@ private Q_SLOTS:
     void scrollBarReachesTheEnd();
 
 private:
-    TextEditor* editor = nullptr;
     int flashTime = 0; // the blink's, which some tests change
 };
 
 void TextEditorViewTest::init()
 {
     flashTime = QApplication::cursorFlashTime();
-    editor = new TextEditor;
-    editor->resize(400, 300);
-    editor->show();
-    editor->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    EditorTestCase::init();
 }
 
 void TextEditorViewTest::cleanup()
 {
     QApplication::setCursorFlashTime(flashTime);
-    delete editor;
-    editor = nullptr;
+    EditorTestCase::cleanup();
 }
 
 void TextEditorViewTest::drawsInFixedPitch()
@@ -145,12 +138,12 @@ void TextEditorViewTest::drawsBreaksAndControlPictures_data()
     QTest::addColumn<int>("firstRowOfLf"); // what the first row shows with the text after a LF
     QTest::newRow("CR LF breaks the line")
         << std::string("ab\r\ncd") << int(Ink::Text) << int(Ink::Text);
-    QTest::newRow("lone LF is a dimmed cell")
-        << std::string("ab\ncd") << int(Ink::None) << int(Ink::Text);
+    QTest::newRow("lone LF breaks the line")
+        << std::string("ab\ncd") << int(Ink::Text) << int(Ink::Text);
     QTest::newRow("lone CR is a dimmed cell")
         << std::string("ab\rcd") << int(Ink::None) << int(Ink::Text);
-    QTest::newRow("control codes alone")
-        << bytes("\0\x01\x1f\x7f\n\r", 6) << int(Ink::None) << int(Ink::Dimmed);
+    QTest::newRow("control codes, a lone CR after the LF")
+        << bytes("\0\x01\x1f\x7f\n\r", 6) << int(Ink::Dimmed) << int(Ink::Dimmed);
     QTest::newRow("unassigned codes of the code page")
         << std::string("\x81\x8d\x8f\x90\x9d") << int(Ink::None) << int(Ink::Dimmed);
 }

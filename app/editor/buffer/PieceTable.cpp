@@ -130,6 +130,19 @@ std::string PieceTable::text(std::size_t pos, std::size_t len) const
     return out;
 }
 
+std::string_view PieceTable::window(std::size_t pos, std::size_t len, std::string& scratch) const
+{
+    if (pos >= size_)
+        return {};
+    len = std::min(len, size_ - pos);
+    auto [i, offset] = locate(pos);
+    if (pos + len <= offset + pieces_[i].length)
+        return std::string_view(data(pieces_[i]) + (pos - offset), len);
+    scratch.clear();
+    forEachChunk(pos, len, [&scratch](std::string_view chunk) { scratch.append(chunk); });
+    return scratch;
+}
+
 std::string_view PieceTable::view()
 {
     if (pieces_.size() > 1 || (pieces_.size() == 1 && pieces_[0].added) ||

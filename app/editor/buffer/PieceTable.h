@@ -34,6 +34,9 @@ public:
     /// Copies of `len` bytes from `pos`, cut at the end.
     std::string text(std::size_t pos, std::size_t len) const;
     std::string text() const { return text(0, size_); }
+    /// [pos, pos + len), cut at the end, as one contiguous view: into the table where one piece
+    /// holds it, else a copy made in `scratch`. Valid until the next change or use of `scratch`.
+    std::string_view window(std::size_t pos, std::size_t len, std::string& scratch) const;
     /// The whole content as one contiguous view, valid until the next change. Joins the pieces
     /// into one the first time, so later calls are free.
     std::string_view view();

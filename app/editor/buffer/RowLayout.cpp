@@ -81,52 +81,46 @@ void RowLayout::clear()
     lineOffsets_.clear();
 }
 
+std::size_t RowLayout::rowBytes(const TextBuffer& buffer) const
+{
+    // A character of one cell takes a byte in Windows-1252 and up to four in UTF-8; combining
+    // marks take none, so a row of them is cut at this many bytes.
+    return buffer.charset() == Charset::Windows1252 ? width_ + 1 : 4 * width_ + 4;
+}
+
 RowLayout::Cut RowLayout::naturalEnd(const TextBuffer& buffer, std::size_t line, std::size_t start,
                                      std::size_t startCell) const
 {
     const std::size_t lineEnd = buffer.lineEnd(line);
-    // The rest of a short line fits as it is, without looking at its bytes.
-    if (lineEnd - start <= width_) {
+    const std::size_t most = rowBytes(buffer);
+    // The rest of a short line fits as it is.
+    if (lineEnd - start <= most) {
         const std::size_t endCell = buffer.column(lineEnd);
         if (endCell - startCell <= width_)
             return {lineEnd, endCell};
     }
-    // Without a tab before the edge every byte is a cell, and the edge is `width` bytes away.
-    if (start + width_ < lineEnd && buffer.column(start + width_) - startCell == width_) {
-        const std::size_t edge = start + width_;
-        const char atEdge = buffer.at(edge);
-        if (isBlank(atEdge))
-            return {edge + 1, atEdge == '\t' ? (startCell + width_) / TextBuffer::tabWidth *
-                                                       TextBuffer::tabWidth +
-                                                   TextBuffer::tabWidth
-                                             : startCell + width_ + 1};
-        if (const auto blank = lastBlank(buffer, start + 1, edge))
-            return {*blank + 1, startCell + (*blank + 1 - start)};
-        return {edge, startCell + width_};
-    }
-    // Every byte takes a cell at least, so the edge is at most `width` bytes away.
-    const std::string bytes = buffer.text(start, std::min(lineEnd - start, width_ + 1));
+    // The characters that start before the edge fit (a tab there is cut at it), but for a wide
+    // one that would reach past it.
     const std::size_t edgeCell = startCell + width_;
-    auto after = [](char c, std::size_t cell) {
-        return c == '\t' ? cell + TextBuffer::tabWidth - cell % TextBuffer::tabWidth : cell + 1;
-    };
-    std::size_t cell = startCell;
-    std::size_t i = 0;
-    Cut atBlank{0, 0};
-    // The bytes that start before the edge fit (a tab there is cut at it). A blank that starts
-    // the row is no place to end it.
-    for (; i < bytes.size() && cell < edgeCell; ++i) {
-        cell = after(bytes[i], cell);
-        if (i > 0 && isBlank(bytes[i]))
-            atBlank = {start + i + 1, cell};
+    std::size_t edge = buffer.positionAtCell(line, edgeCell);
+    if (edge > start && edge < lineEnd && buffer.column(edge) > edgeCell) {
+        std::size_t before = buffer.previousCharacter(edge);
+        for (int marks = 0; marks < 32 && before > start && buffer.widthAt(before) == 0; ++marks)
+            before = buffer.previousCharacter(before);
+        if (before > start && buffer.widthAt(before) == 2)
+            edge = before;
     }
-    if (i == bytes.size() && start + i == lineEnd)
-        return {lineEnd, cell};
-    if (isBlank(bytes[i]))
-        return {start + i + 1, after(bytes[i], cell)};
-    if (atBlank.end != 0)
-        return atBlank;
-    return {start + i, cell};
+    if (edge - start > most)
+        edge = std::max(buffer.characterStart(start + most), buffer.nextCharacter(start));
+    if (edge >= lineEnd)
+        return {lineEnd, buffer.column(lineEnd)};
+    // A blank at the edge hangs past it; else the row ends after its last blank, or at the edge
+    // in a run with none. A blank that starts the row is no place to end it.
+    if (isBlank(buffer.at(edge)))
+        return {edge + 1, buffer.column(edge + 1)};
+    if (const auto blank = lastBlank(buffer, start + 1, edge))
+        return {*blank + 1, buffer.column(*blank + 1)};
+    return {edge, buffer.column(edge)};
 }
 
 RowLayout::Cut RowLayout::rowFrom(const TextBuffer& buffer, std::size_t line, std::size_t start,
@@ -197,6 +191,28 @@ void RowLayout::record(const TextBuffer& buffer, std::size_t line, std::size_t s
     lineOffsets_[i] = start - lineStart;
 }
 
+std::size_t RowLayout::skipRows(const TextBuffer& buffer, std::size_t line, std::size_t blank,
+                                std::size_t& start, std::size_t& cell) const
+{
+    // Every row of the run takes `width` cells while each of its characters takes one.
+    if (buffer.charset() == Charset::Windows1252) {
+        const std::size_t skip = (blank - start) / width_;
+        if (skip < 2)
+            return 0;
+        start += (skip - 1) * width_;
+        cell += (skip - 1) * width_;
+        return skip;
+    }
+    if (!buffer.isPlain(start, blank))
+        return 0;
+    const std::size_t skip = (buffer.column(blank) - cell) / width_;
+    if (skip < 2)
+        return 0;
+    cell += (skip - 1) * width_;
+    start = buffer.positionAtCell(line, cell);
+    return skip;
+}
+
 Row RowLayout::rowAt(const TextBuffer& buffer, std::size_t pos, bool atRowEnd) const
 {
     pos = std::min(pos, buffer.size());
@@ -216,16 +232,12 @@ Row RowLayout::rowAt(const TextBuffer& buffer, std::size_t pos, bool atRowEnd) c
     }
     std::size_t cell = buffer.column(start);
     for (std::size_t rows = 1;; ++rows) {
-        // Across a run without blanks (and so without tabs) every row takes `width` bytes.
+        // Across a run without blanks (and so without tabs) every row takes `width` cells.
         if (pos - start > 2 * width_) {
-            const std::size_t blank = firstBlank(buffer, start, pos);
-            const std::size_t skip = (blank - start) / width_;
-            if (skip >= 2) {
-                start += (skip - 1) * width_;
-                cell += (skip - 1) * width_;
-                if (skip > checkpointEvery)
-                    record(buffer, line, start);
-            }
+            const std::size_t rows =
+                skipRows(buffer, line, firstBlank(buffer, start, pos), start, cell);
+            if (rows > checkpointEvery)
+                record(buffer, line, start);
         }
         const Cut cut = rowFrom(buffer, line, start, cell);
         if (pos < cut.end || cut.end == lineEnd)
@@ -281,18 +293,13 @@ Row RowLayout::back(const TextBuffer& buffer, Row row, std::size_t count) const
         }
         std::size_t cell = buffer.column(start);
         std::vector<std::size_t> starts;
-        const std::size_t keep = (count + 2) * (width_ + 1);
+        const std::size_t keep = (count + 2) * rowBytes(buffer);
         for (std::size_t rows = 1; start < row.start; ++rows) {
             // Across a run without blanks every row takes `width` bytes; the rows wanted are
             // laid out one by one.
-            if (row.start - start > keep + 2 * width_) {
-                const std::size_t blank = firstBlank(buffer, start, row.start - keep);
-                const std::size_t skip = (blank - start) / width_;
-                if (skip >= 2) {
-                    start += (skip - 1) * width_;
-                    cell += (skip - 1) * width_;
-                }
-            }
+            if (row.start - start > keep + 2 * width_)
+                skipRows(buffer, row.line, firstBlank(buffer, start, row.start - keep), start,
+                         cell);
             starts.push_back(start);
             const Cut cut = rowFrom(buffer, row.line, start, cell);
             start = cut.end;
@@ -317,8 +324,10 @@ void RowLayout::edited(const TextBuffer& buffer, std::size_t pos, std::size_t re
 {
     if (starts_.empty())
         return;
-    // A row start depends on the row before it, which reaches at most `width` + 1 bytes.
-    const std::size_t from = pos > width_ + 2 ? pos - width_ - 2 : 0;
+    // A row start depends on the row before it, which reaches at most rowBytes() bytes, and on
+    // the characters the edit may have split or joined.
+    const std::size_t reachBefore = rowBytes(buffer) + 4;
+    const std::size_t from = pos > reachBefore ? pos - reachBefore : 0;
     const std::size_t line = buffer.lineOf(std::min(pos + inserted, buffer.size()));
     const auto delta = static_cast<std::ptrdiff_t>(inserted) - static_cast<std::ptrdiff_t>(removed);
     // The start of the next line, before the edit.

@@ -2,6 +2,8 @@
 // The rows a TextBuffer's lines wrap into, as a multi-line text box wraps them: a row ends after
 // the last blank (space or tab) that fits; a blank right at the edge hangs past it; a run with no
 // blank longer than a row is cut at the edge, so a line without blanks wraps every `width` cells.
+// A wide character that would reach past the edge starts the next row; combining marks stay with
+// the character before them.
 // Qt-free.
 //
 // Row starts depend on the text before them, so they are found by laying out rows from a known
@@ -72,6 +74,12 @@ private:
                 std::size_t startCell) const;
     Cut naturalEnd(const TextBuffer& buffer, std::size_t line, std::size_t start,
                    std::size_t startCell) const;
+    /// The most bytes a row holds.
+    std::size_t rowBytes(const TextBuffer& buffer) const;
+    /// Moves `start` (in `cell`) on by whole rows across the run without blanks that ends at
+    /// `blank`, leaving a row before it; the rows crossed, 0 when it did not move.
+    std::size_t skipRows(const TextBuffer& buffer, std::size_t line, std::size_t blank,
+                         std::size_t& start, std::size_t& cell) const;
     // The greatest checkpoint of `line` at or before `pos`, or the line's start.
     std::size_t knownStart(const TextBuffer& buffer, std::size_t line, std::size_t pos) const;
     std::size_t resume(const TextBuffer& buffer, std::size_t line, std::size_t from,

@@ -2,6 +2,7 @@
 
 #include "TextBuffer.h"
 #include "TextScan.h"
+#include "Unicode.h"
 
 #include <algorithm>
 
@@ -15,12 +16,14 @@ void TextBuffer::setBlockBytes(std::size_t bytes)
 TextBuffer::Block TextBuffer::block(std::size_t i) const
 {
     if (i >= blocks_.size())
-        return {size(), breakCount_, tabCount_};
+        return {size(), breakCount_, tabCount_, unitCount_, oddCount_};
     Block b = blocks_[i];
     if (i >= split_) {
         b.start += pending_.start;
         b.breaks += pending_.breaks;
         b.tabs += pending_.tabs;
+        b.units += pending_.units;
+        b.odd += pending_.odd;
     }
     return b;
 }
@@ -31,7 +34,8 @@ std::size_t TextBuffer::firstAbove(std::size_t Block::*field, std::size_t value)
     // this field, or the next one, is tried before a search.
     std::size_t& hint = field == &Block::start    ? startHint_
                         : field == &Block::breaks ? breakHint_
-                                                  : tabHint_;
+                        : field == &Block::tabs   ? tabHint_
+                                                  : unitHint_;
     for (std::size_t i = hint; i <= hint + 1 && i <= blocks_.size(); ++i)
         if (block(i - 1).*field <= value && block(i).*field > value)
             return i;
@@ -97,24 +101,42 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
     s.block = npos; // until it is whole: running out of memory must not leave half a scan
     s.breaks.clear();
     s.tabs.clear();
+    s.tabCells.clear();
     s.tabEnds.clear();
+    s.counts = {};
     const std::size_t start = blockStart(i);
+    const std::size_t end = blockStart(i + 1);
+    const std::size_t base = start >= reachBack ? start - reachBack : 0;
+    s.before = start - base;
+    s.bytes.assign(bytes_.window(base, std::min(size(), end + reachBack) - base, scratch_));
+    const std::size_t from = s.before;
     std::size_t cell = cellOf(i);
-    std::size_t anchor = start; // no tab or break between here and the byte looked at
-    detail::forEachTabAndBreak(
-        bytes_, start, blockStart(i + 1),
-        [&](std::size_t tab) {
-            cell = detail::nextTabStop(cell + (tab - anchor), tabWidth);
-            s.tabs.push_back(static_cast<std::uint32_t>(tab - start));
+    std::size_t anchor = from; // no tab or break between here and the byte looked at
+    auto upTo = [&](std::size_t to) {
+        const utf8::Measure m = detail::measure(charset_, s.bytes, anchor, to);
+        cell += m.cells;
+        s.counts.units += m.units;
+        s.counts.odd += m.odd;
+    };
+    detail::forEachTabOrLf(s.bytes, from, end - base, [&](std::size_t at) {
+        upTo(at);
+        if (s.bytes[at] == '\t') {
+            s.tabs.push_back(static_cast<std::uint32_t>(at - from));
+            s.tabCells.push_back(cell);
+            cell = detail::nextTabStop(cell, tabWidth);
             s.tabEnds.push_back(cell);
-            anchor = tab + 1;
-        },
-        [&](std::size_t cr) {
-            s.breaks.push_back(static_cast<std::uint32_t>(cr - start));
+            ++s.counts.tabs;
+        } else {
+            s.breaks.push_back(static_cast<std::uint32_t>(at - from));
             cell = 0;
-            anchor = cr + 2;
-        });
-    s.endCell = cell + (blockStart(i + 1) - anchor);
+            ++s.counts.breaks;
+        }
+        ++s.counts.units;
+        anchor = at + 1;
+    });
+    upTo(end - base);
+    s.counts.start = end - start;
+    s.endCell = cell;
     s.block = i;
     return s;
 }
@@ -128,25 +150,126 @@ std::size_t TextBuffer::breakAt(std::size_t k) const
 
 std::size_t TextBuffer::lineStart(std::size_t line) const
 {
-    return line == 0 ? 0 : breakAt(line - 1) + 2;
+    return line == 0 ? 0 : breakAt(line - 1) + 1;
 }
 
 std::size_t TextBuffer::lineEnd(std::size_t line) const
 {
-    return line < breakCount_ ? breakAt(line) : size();
+    if (line >= breakCount_)
+        return size();
+    const std::size_t lf = breakAt(line);
+    return lf > 0 && at(lf - 1) == '\r' ? lf - 1 : lf;
 }
 
 std::size_t TextBuffer::lineOf(std::size_t pos) const
 {
-    if (pos < 2)
+    if (pos == 0)
         return 0;
-    // The breaks whose LF comes before `pos`.
-    const std::size_t i = blockOf(pos - 1);
+    // The line feeds before `pos`.
+    const std::size_t i = blockOf(pos);
     const Block b = block(i);
     const auto& breaks = scan(i).breaks;
     return b.breaks +
-           static_cast<std::size_t>(
-               std::lower_bound(breaks.begin(), breaks.end(), pos - 1 - b.start) - breaks.begin());
+           static_cast<std::size_t>(std::lower_bound(breaks.begin(), breaks.end(), pos - b.start) -
+                                    breaks.begin());
+}
+
+std::size_t TextBuffer::crLfsIn(std::size_t from, std::size_t to) const
+{
+    std::size_t count = 0;
+    std::string pair;
+    const std::string_view s =
+        bytes_.window(from, std::min(size(), to + 1) - std::min(from, size()), pair);
+    for (std::size_t i = 0; i + 1 < s.size() && from + i < to; ++i)
+        if (s[i] == '\r' && s[i + 1] == '\n')
+            ++count;
+    return count;
+}
+
+bool TextBuffer::isCharacterStart(std::size_t pos) const
+{
+    if (charset_ == Charset::Windows1252 || pos == 0 || pos >= size())
+        return true;
+    std::string around;
+    const std::size_t from = pos >= reachBack ? pos - reachBack : 0;
+    const std::string_view s = bytes_.window(from, pos + reachBack + 1 - from, around);
+    return utf8::startsUnit(s, pos - from);
+}
+
+std::size_t TextBuffer::characterStart(std::size_t pos) const
+{
+    pos = std::min(pos, size());
+    for (std::size_t k = 0; k < reachBack && !isCharacterStart(pos); ++k)
+        --pos;
+    return pos;
+}
+
+TextBuffer::Character TextBuffer::characterAt(std::size_t pos) const
+{
+    if (pos >= size())
+        return {0, 0, true};
+    if (charset_ == Charset::Windows1252)
+        return {static_cast<unsigned char>(at(pos)), 1, true};
+    std::string bytes;
+    const utf8::Unit u = utf8::decode(bytes_.window(pos, 4, bytes), 0);
+    return {u.code, u.length, u.valid};
+}
+
+std::size_t TextBuffer::nextCharacter(std::size_t pos) const
+{
+    if (pos >= size())
+        return size();
+    const std::size_t start = characterStart(pos);
+    return start + characterAt(start).length;
+}
+
+std::size_t TextBuffer::previousCharacter(std::size_t pos) const
+{
+    return pos == 0 ? 0 : characterStart(std::min(pos, size()) - 1);
+}
+
+int TextBuffer::widthAt(std::size_t pos) const
+{
+    if (charset_ == Charset::Windows1252)
+        return 1;
+    const Character c = characterAt(pos);
+    return c.valid && c.code != '\t' ? unicode::width(c.code) : 1;
+}
+
+std::size_t TextBuffer::characterIndex(std::size_t pos) const
+{
+    pos = std::min(pos, size());
+    if (charset_ == Charset::Windows1252)
+        return pos;
+    const std::size_t i = blockOf(pos);
+    const Block b = block(i);
+    const Scan& s = scan(i);
+    const std::size_t base = b.start - s.before;
+    return b.units + utf8::measure(s.bytes, s.before, pos - base).units;
+}
+
+std::size_t TextBuffer::characterPosition(std::size_t index) const
+{
+    if (index >= unitCount_)
+        return size();
+    if (charset_ == Charset::Windows1252)
+        return index;
+    const std::size_t i = firstAbove(&Block::units, index) - 1;
+    const Block b = block(i);
+    const Scan& s = scan(i);
+    std::size_t at = s.before;
+    while (!utf8::startsUnit(s.bytes, at))
+        ++at;
+    for (std::size_t n = index - b.units; n > 0; --n)
+        at += utf8::decode(s.bytes, at).length;
+    return b.start - s.before + at;
+}
+
+bool TextBuffer::isPlain(std::size_t from, std::size_t to) const
+{
+    if (charset_ == Charset::Windows1252)
+        return true;
+    return block(blockOf(std::min(to, size())) + 1).odd - block(blockOf(from)).odd == 0;
 }
 
 std::size_t TextBuffer::column(std::size_t pos) const
@@ -158,32 +281,32 @@ std::size_t TextBuffer::column(std::size_t pos) const
     // Where the line of `pos` starts in this block, if it does, and the last tab before `pos`.
     std::size_t from = 0;
     std::size_t cell = cellOf(i);
-    if (at >= 2) {
-        const auto brk = std::lower_bound(s.breaks.begin(), s.breaks.end(), at - 1);
-        if (brk != s.breaks.begin()) {
-            from = *(brk - 1) + std::size_t(2);
-            cell = 0;
-        }
+    const auto brk = std::lower_bound(s.breaks.begin(), s.breaks.end(), at);
+    if (brk != s.breaks.begin()) {
+        from = *(brk - 1) + std::size_t(1);
+        cell = 0;
     }
     const auto tab = std::lower_bound(s.tabs.begin(), s.tabs.end(), at);
     if (tab != s.tabs.begin() && *(tab - 1) >= from) {
         const std::size_t k = static_cast<std::size_t>(tab - s.tabs.begin()) - 1;
-        return s.tabEnds[k] + (at - s.tabs[k] - 1);
+        from = s.tabs[k] + std::size_t(1);
+        cell = s.tabEnds[k];
     }
-    return cell + (at - from);
+    return cell + detail::measure(charset_, s.bytes, s.before + from, s.before + at).cells;
 }
 
 std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
 {
     const std::size_t start = lineStart(line);
     const std::size_t end = lineEnd(line);
-    // The last block of the line that starts on it at or before `cell`, else the one holding the
-    // line's start; the cells of the blocks of one line ascend.
+    // The last block of the line that starts on it before `cell`, else the one holding the
+    // line's start; the cells of the blocks of one line ascend (several may start on one cell
+    // where combining marks cross them).
     std::size_t lo = blockOf(start) + 1;
     std::size_t hi = blockOf(end) + 1;
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (cellOf(mid) <= cell)
+        if (cellOf(mid) < cell)
             lo = mid + 1;
         else
             hi = mid;
@@ -196,8 +319,8 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
         from = blockAt;
         at = cellOf(i);
     }
-    // The first tab of the line in this block that ends past `cell`: every byte before it starts
-    // before it.
+    // The first tab of the line in this block that ends past `cell`: every character before it
+    // starts before it.
     const Scan& s = scan(i);
     const auto first =
         std::lower_bound(s.tabs.begin(), s.tabs.end(), static_cast<std::uint32_t>(from - blockAt));
@@ -208,10 +331,32 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
         from = blockAt + *(k - 1) + 1;
         at = s.tabEnds[static_cast<std::size_t>(k - 1 - s.tabs.begin())];
     }
-    if (k == last)
-        return std::min(end, from + (cell - at));
-    const std::size_t tab = blockAt + *k;
-    return at + (tab - from) >= cell ? from + (cell - at) : tab + 1;
+    const bool beforeTab = k != last;
+    const std::size_t limit = beforeTab ? blockAt + *k : std::min(end, blockStart(i + 1));
+    std::size_t pos = 0;
+    if (charset_ == Charset::Windows1252) {
+        pos = std::min(limit, from + (cell > at ? cell - at : 0));
+        at += pos - from;
+    } else {
+        // Character by character from the last place whose cell is known.
+        const std::size_t base = blockAt - s.before;
+        std::size_t p = from - base;
+        const std::size_t stop = limit - base;
+        while (p < stop && !utf8::startsUnit(s.bytes, p))
+            ++p;
+        while (p < stop && at < cell) {
+            const utf8::Unit u = utf8::decode(s.bytes, p);
+            at += static_cast<std::size_t>(u.valid ? unicode::width(u.code) : 1);
+            p += u.length;
+        }
+        pos = base + p;
+    }
+    if (at < cell)
+        pos = beforeTab ? blockAt + *k + 1 : std::min(end, pos);
+    // Combining marks go with the character before them.
+    for (int marks = 0; marks < 32 && pos > start && pos < end && widthAt(pos) == 0; ++marks)
+        pos = nextCharacter(pos);
+    return pos;
 }
 
 } // namespace kelvane

@@ -10,13 +10,15 @@
 
 namespace kelvane {
 
-// Cuts [from, from + length) into blocks of at least `blockBytes` (one if it is shorter), never
-// between the CR and the LF of a break, from the tabs and breaks fed to it in order.
+// Cuts [from, from + length) into blocks of at least `blockBytes` (one if it is shorter), from
+// the tabs and line feeds fed to it in order and the characters between them.
 struct BlockBuilder {
-    BlockBuilder(std::size_t from, std::size_t length, std::size_t blockBytes,
-                 TextBuffer::Block first, std::size_t firstCell)
-        : from(from), count(std::max<std::size_t>(1, length / blockBytes)), spacing(length / count),
-          breaks(first.breaks), tabs(first.tabs), cell(firstCell), anchor(from)
+    using Block = TextBuffer::Block;
+
+    BlockBuilder(Charset charset, std::size_t from, std::size_t length, std::size_t blockBytes,
+                 Block first, std::size_t firstCell)
+        : charset(charset), from(from), count(std::max<std::size_t>(1, length / blockBytes)),
+          spacing(length / count), counts(first), cell(firstCell), anchor(from)
     {
         blocks.reserve(count);
         cells.reserve(count);
@@ -24,49 +26,87 @@ struct BlockBuilder {
         cells.push_back(firstCell);
     }
 
-    void cutUpTo(std::size_t pos)
+    // `s` below is a window of the text that starts at `base` and holds three bytes more on
+    // either side of the part fed.
+
+    /// Counts the characters that start in [anchor, to).
+    void advance(std::string_view s, std::size_t base, std::size_t to)
+    {
+        const utf8::Measure m = detail::measure(charset, s, anchor - base, to - base);
+        cell += m.cells;
+        counts.units += m.units;
+        counts.odd += m.odd;
+        anchor = std::max(anchor, base + m.end);
+    }
+    void cutUpTo(std::string_view s, std::size_t base, std::size_t pos)
     {
         for (; next < count && from + next * spacing <= pos; ++next) {
-            std::size_t at = from + next * spacing;
-            if (at + 1 == lastLineStart)
-                ++at; // not between the CR and the LF
-            blocks.push_back({at, breaks, tabs});
-            cells.push_back(cell + (at - anchor));
+            const std::size_t at = from + next * spacing;
+            advance(s, base, at);
+            blocks.push_back({at, counts.breaks, counts.tabs, counts.units, counts.odd});
+            cells.push_back(cell);
         }
     }
-    void tab(std::size_t pos)
+    void tabOrBreak(std::string_view s, std::size_t base, std::size_t pos)
     {
-        cutUpTo(pos);
-        cell = detail::nextTabStop(cell + (pos - anchor), TextBuffer::tabWidth);
+        cutUpTo(s, base, pos);
+        advance(s, base, pos);
+        if (s[pos - base] == '\t') {
+            cell = detail::nextTabStop(cell, TextBuffer::tabWidth);
+            ++counts.tabs;
+        } else {
+            cell = 0;
+            ++counts.breaks;
+            if (pos > base && s[pos - base - 1] == '\r')
+                ++crLfs;
+        }
+        ++counts.units;
         anchor = pos + 1;
-        ++tabs;
     }
-    void lineBreak(std::size_t cr)
+    /// Cuts the rest and keeps the cell at `to`, the end of the stretch.
+    void finish(std::string_view s, std::size_t base, std::size_t to)
     {
-        cutUpTo(cr);
-        cell = 0;
-        anchor = lastLineStart = cr + 2;
-        ++breaks;
-    }
-    /// Cuts the rest and returns the cell at `to`, the end of the stretch.
-    std::size_t finish(std::size_t to)
-    {
-        cutUpTo(to - 1);
-        return cell + (to - anchor);
+        if (to > from)
+            cutUpTo(s, base, to - 1);
+        advance(s, base, to);
+        endCell = cell;
     }
 
+    Charset charset;
     std::size_t from;
     std::size_t count;
     std::size_t spacing;
     std::size_t next = 1;
-    std::size_t breaks;
-    std::size_t tabs;
+    Block counts;
     std::size_t cell;
     std::size_t anchor; // no tab or break from here to the byte looked at
-    std::size_t lastLineStart = TextBuffer::npos;
-    std::vector<TextBuffer::Block> blocks;
+    std::size_t crLfs = 0;
+    std::size_t endCell = 0;
+    std::vector<Block> blocks;
     std::vector<std::size_t> cells;
 };
+
+void TextBuffer::index(std::size_t from, std::size_t to, BlockBuilder& builder) const
+{
+    // Windows of a megabyte, so that a stretch over many pieces is copied a part at a time.
+    constexpr std::size_t window = std::size_t(1) << 20;
+    std::size_t at = from;
+    do {
+        const std::size_t end = std::min(to, at + window);
+        const std::size_t base = at >= reachBack ? at - reachBack : 0;
+        const std::string_view s =
+            bytes_.window(base, std::min(size(), end + reachBack) - base, scratch_);
+        detail::forEachTabOrLf(s, at - base, end - base,
+                               [&](std::size_t i) { builder.tabOrBreak(s, base, base + i); });
+        if (end == to) {
+            builder.finish(s, base, to);
+        } else {
+            builder.cutUpTo(s, base, end - 1);
+            builder.advance(s, base, end);
+        }
+        at = end;
+    } while (at < to);
+}
 
 void TextBuffer::reset()
 {
@@ -77,24 +117,43 @@ void TextBuffer::reset()
     split_ = 1;
     pending_ = {};
     near_ = far_ = {};
-    breakCount_ = tabCount_ = 0;
+    breakCount_ = tabCount_ = unitCount_ = oddCount_ = crLfCount_ = 0;
     forgetScans();
 }
 
-void TextBuffer::assign(std::string text)
+void TextBuffer::assign(std::string text, Charset charset)
 {
     bytes_.assign(std::move(text));
+    charset_ = charset;
     reset();
-    BlockBuilder builder(0, size(), blockBytes_, {}, 0);
-    detail::forEachTabAndBreak(
-        bytes_, 0, size(), [&](std::size_t pos) { builder.tab(pos); },
-        [&](std::size_t cr) { builder.lineBreak(cr); });
-    builder.finish(size());
+    BlockBuilder builder(charset_, 0, size(), blockBytes_, {}, 0);
+    index(0, size(), builder);
     blocks_ = std::move(builder.blocks);
     cells_ = std::move(builder.cells);
     split_ = blocks_.size();
-    breakCount_ = builder.breaks;
-    tabCount_ = builder.tabs;
+    breakCount_ = builder.counts.breaks;
+    tabCount_ = builder.counts.tabs;
+    unitCount_ = builder.counts.units;
+    oddCount_ = builder.counts.odd;
+    crLfCount_ = builder.crLfs;
+}
+
+void TextBuffer::setCharset(Charset charset)
+{
+    if (charset == charset_)
+        return;
+    // The new index is built aside, so that running out of memory changes nothing.
+    BlockBuilder builder(charset, 0, size(), blockBytes_, {}, 0);
+    index(0, size(), builder);
+    charset_ = charset;
+    blocks_ = std::move(builder.blocks);
+    cells_ = std::move(builder.cells);
+    split_ = blocks_.size();
+    pending_ = {};
+    near_ = far_ = {};
+    unitCount_ = builder.counts.units;
+    oddCount_ = builder.counts.odd;
+    forgetScans();
 }
 
 std::string TextBuffer::take()
@@ -109,6 +168,7 @@ std::string TextBuffer::exchange(std::string& text)
     // The new index is built aside; the old content is taken out only once nothing can fail.
     TextBuffer next;
     next.blockBytes_ = blockBytes_;
+    next.charset_ = charset_;
     next.bytes_.reserveEdit();
     try {
         next.assign(std::move(text));
@@ -137,50 +197,30 @@ std::string TextBuffer::exchange(TextBuffer& next)
     return old;
 }
 
-std::size_t TextBuffer::breaksIn(std::size_t from, std::size_t to) const
-{
-    // The CR of each pair in [from, to), its LF possibly at `to`.
-    std::size_t count = 0;
-    std::size_t pos = from;
-    bool afterCr = false;
-    bytes_.forEachChunk(from, std::min(to + 1, size()) - from, [&](std::string_view chunk) {
-        for (char c : chunk) {
-            if (afterCr && c == '\n')
-                ++count;
-            afterCr = c == '\r' && pos < to;
-            ++pos;
-        }
-    });
-    return count;
-}
-
-std::size_t TextBuffer::tabsIn(std::size_t from, std::size_t to) const
-{
-    std::size_t count = 0;
-    bytes_.forEachChunk(from, to - from, [&count](std::string_view chunk) {
-        count += static_cast<std::size_t>(std::count(chunk.begin(), chunk.end(), '\t'));
-    });
-    return count;
-}
-
 void TextBuffer::replace(std::size_t pos, std::size_t len, std::string_view bytes)
 {
     pos = std::min(pos, size());
     len = std::min(len, size() - pos);
     if (len == 0 && bytes.empty())
         return;
-    // A break may be split or joined at either edge of the edit, so the pairs from the byte
-    // before it up to the byte after it are looked at again. When they all lie in one block that
-    // keeps a fair size, only that block's counts change.
-    const std::size_t a = blockOf(pos > 0 ? pos - 1 : 0);
+    // A character may be split or joined at either edge of the edit, so the characters from
+    // three bytes before it to three bytes after it are looked at again (in UTF-8). When they
+    // all lie in one block that keeps a fair size, only that block's counts change.
+    const std::size_t margin = charset_ == Charset::Utf8 ? reachBack : 0;
+    const std::size_t a = blockOf(pos > margin ? pos - margin : 0);
     const std::size_t n = blocks_.size();
     const std::size_t length = blockStart(a + 1) - blockStart(a) + bytes.size() - len;
     reserveScans();
-    const bool inside = a + 1 == n || pos + len < blockStart(a + 1);
+    // The CR LF pairs an edit can make or break have their CR from the byte before it to its
+    // last byte.
+    const std::size_t lo = pos > 0 ? pos - 1 : 0;
+    const std::size_t crLfsBefore = crLfsIn(lo, pos + len + 1);
+    const bool inside = a + 1 == n || pos + len + margin <= blockStart(a + 1);
     if (inside && length <= maxBlock() && (length >= minBlock() || n == 1))
         replaceInBlock(a, pos, len, bytes);
     else
         rebuildBlocks(pos, len, bytes);
+    crLfCount_ += crLfsIn(lo, pos + bytes.size() + 1) - crLfsBefore;
 }
 
 void TextBuffer::reserveScans() const
@@ -189,47 +229,56 @@ void TextBuffer::reserveScans() const
     // bytes; the room for them is had before, so that running out of memory changes nothing.
     for (std::size_t k = 0; k < 2; ++k) {
         Scan& s = scans_[(nextScan_ + k) % scans_.size()];
+        s.bytes.reserve(maxBlock() + 2 * reachBack);
         s.breaks.reserve(maxBlock());
         s.tabs.reserve(maxBlock());
+        s.tabCells.reserve(maxBlock());
         s.tabEnds.reserve(maxBlock());
     }
+    scratch_.reserve(maxBlock() + 2 * reachBack);
 }
 
 void TextBuffer::replaceInBlock(std::size_t a, std::size_t pos, std::size_t len,
                                 std::string_view bytes)
 {
-    const std::size_t lo = pos > 0 ? pos - 1 : 0;
-    const std::size_t oldBreaks = breaksIn(lo, pos + len);
-    const std::size_t oldTabs = tabsIn(pos, pos + len);
+    const Block at = block(a);
+    const Block after = block(a + 1);
     const std::size_t oldCell = a + 1 < blocks_.size() ? cellOf(a + 1) : 0;
     // The bytes go in before the old ones come out, so that running out of memory for them
     // changes nothing.
     bytes_.reserveEdit();
     bytes_.insert(pos, bytes);
     bytes_.erase(pos + bytes.size(), len);
-    const std::size_t breaks = breaksIn(lo, pos + bytes.size()) - oldBreaks;
-    const std::size_t tabs =
-        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\t')) - oldTabs;
     moveSplit(a + 1);
     pending_.start += bytes.size() - len;
+    // A scan holds offsets from its block's start, so only this block's and those whose start
+    // cell changes are out of date. The block's new counts come from its scan.
+    forgetScans(a, a + 1);
+    const Scan& s = scan(a);
+    const std::size_t breaks = s.counts.breaks - (after.breaks - at.breaks);
+    const std::size_t tabs = s.counts.tabs - (after.tabs - at.tabs);
+    const std::size_t units = s.counts.units - (after.units - at.units);
+    const std::size_t odd = s.counts.odd - (after.odd - at.odd);
     pending_.breaks += breaks;
     pending_.tabs += tabs;
+    pending_.units += units;
+    pending_.odd += odd;
     breakCount_ += breaks;
     tabCount_ += tabs;
-    // A scan holds offsets from its block's start, so only this block's and those whose start
-    // cell changes are out of date.
-    forgetScans(a, a + 1);
+    unitCount_ += units;
+    oddCount_ += odd;
     if (a + 1 < blocks_.size())
-        realignCells(a + 1, oldCell, scan(a).endCell);
+        realignCells(a + 1, oldCell, s.endCell);
 }
 
 void TextBuffer::rebuildBlocks(std::size_t pos, std::size_t len, std::string_view bytes)
 {
-    // The blocks from the one holding the byte before the edit to the one holding the byte after
-    // it, and a neighbour when what is left of them would be too short.
+    // The blocks from the one holding the first character the edit may change to the one after
+    // the last, and a neighbour when what is left of them would be too short.
+    const std::size_t margin = charset_ == Charset::Utf8 ? reachBack : 0;
     const std::size_t n = blocks_.size();
-    std::size_t a = blockOf(pos > 0 ? pos - 1 : 0);
-    std::size_t b = pos + len < size() ? blockOf(pos + len) + 1 : n;
+    std::size_t a = blockOf(pos > margin ? pos - margin : 0);
+    std::size_t b = pos + len + margin < size() ? blockOf(pos + len + margin) + 1 : n;
     const std::size_t delta = bytes.size() - len;
     if (blockStart(b) - blockStart(a) + delta < minBlock() && b - a < n) {
         if (b < n)
@@ -244,18 +293,17 @@ void TextBuffer::rebuildBlocks(std::size_t pos, std::size_t len, std::string_vie
     // Whatever needs memory is had before the text changes: the new blocks' room, then the
     // bytes, which go in before the old ones come out.
     const std::size_t end = after.start + delta;
-    BlockBuilder builder(first.start, end - first.start, blockBytes_, first, firstCell);
+    BlockBuilder builder(charset_, first.start, end - first.start, blockBytes_, first, firstCell);
     reserveMore(blocks_, builder.count);
     reserveMore(cells_, builder.count);
     bytes_.reserveEdit();
     bytes_.insert(pos, bytes);
     bytes_.erase(pos + bytes.size(), len);
-    detail::forEachTabAndBreak(
-        bytes_, first.start, end, [&](std::size_t at) { builder.tab(at); },
-        [&](std::size_t cr) { builder.lineBreak(cr); });
-    const std::size_t endCell = builder.finish(end);
-    const std::size_t breaks = builder.breaks - after.breaks;
-    const std::size_t tabs = builder.tabs - after.tabs;
+    index(first.start, end, builder);
+    const std::size_t breaks = builder.counts.breaks - after.breaks;
+    const std::size_t tabs = builder.counts.tabs - after.tabs;
+    const std::size_t units = builder.counts.units - after.units;
+    const std::size_t odd = builder.counts.odd - after.odd;
     const std::size_t m = builder.blocks.size();
     if (m == b - a) {
         moveSplit(b);
@@ -266,22 +314,26 @@ void TextBuffer::rebuildBlocks(std::size_t pos, std::size_t len, std::string_vie
     } else {
         // The block count changes: every pending shift is applied before the blocks move.
         settle();
-        const auto at = static_cast<std::ptrdiff_t>(a);
+        const auto from = static_cast<std::ptrdiff_t>(a);
         const auto to = static_cast<std::ptrdiff_t>(b);
-        blocks_.erase(blocks_.begin() + at, blocks_.begin() + to);
-        blocks_.insert(blocks_.begin() + at, builder.blocks.begin(), builder.blocks.end());
-        cells_.erase(cells_.begin() + at, cells_.begin() + to);
-        cells_.insert(cells_.begin() + at, builder.cells.begin(), builder.cells.end());
+        blocks_.erase(blocks_.begin() + from, blocks_.begin() + to);
+        blocks_.insert(blocks_.begin() + from, builder.blocks.begin(), builder.blocks.end());
+        cells_.erase(cells_.begin() + from, cells_.begin() + to);
+        cells_.insert(cells_.begin() + from, builder.cells.begin(), builder.cells.end());
         split_ = a + m;
     }
     pending_.start += delta;
     pending_.breaks += breaks;
     pending_.tabs += tabs;
+    pending_.units += units;
+    pending_.odd += odd;
     breakCount_ += breaks;
     tabCount_ += tabs;
+    unitCount_ += units;
+    oddCount_ += odd;
     forgetScans();
     if (a + m < blocks_.size())
-        realignCells(a + m, oldCell, endCell);
+        realignCells(a + m, oldCell, builder.endCell);
 }
 
 void TextBuffer::realignCells(std::size_t next, std::size_t oldCell, std::size_t newCell)
@@ -302,8 +354,9 @@ void TextBuffer::realignCells(std::size_t next, std::size_t oldCell, std::size_t
     if (!s.breaks.empty() && s.breaks.front() < s.tabs.front())
         return;
     // Past the first tab the cells move with its end, a multiple of eight; the scan of its block
-    // already sees the block's new start.
-    const std::size_t beforeTab = blockStart(j) + s.tabs.front() - b.start;
+    // already sees the block's new start, and the cells between the two starts and the tab are
+    // what they were.
+    const std::size_t beforeTab = s.tabCells.front() - newCell;
     const std::size_t shift =
         s.tabEnds.front() - detail::nextTabStop(oldCell + beforeTab, tabWidth);
     if (shift == 0 || !s.breaks.empty())
@@ -314,19 +367,26 @@ void TextBuffer::realignCells(std::size_t next, std::size_t oldCell, std::size_t
 
 void TextBuffer::moveSplit(std::size_t at)
 {
-    if (pending_.start == 0 && pending_.breaks == 0 && pending_.tabs == 0) {
+    if (pending_.start == 0 && pending_.breaks == 0 && pending_.tabs == 0 && pending_.units == 0 &&
+        pending_.odd == 0) {
         split_ = at;
         return;
     }
     for (; split_ < at; ++split_) {
-        blocks_[split_].start += pending_.start;
-        blocks_[split_].breaks += pending_.breaks;
-        blocks_[split_].tabs += pending_.tabs;
+        Block& b = blocks_[split_];
+        b.start += pending_.start;
+        b.breaks += pending_.breaks;
+        b.tabs += pending_.tabs;
+        b.units += pending_.units;
+        b.odd += pending_.odd;
     }
     for (; split_ > at; --split_) {
-        blocks_[split_ - 1].start -= pending_.start;
-        blocks_[split_ - 1].breaks -= pending_.breaks;
-        blocks_[split_ - 1].tabs -= pending_.tabs;
+        Block& b = blocks_[split_ - 1];
+        b.start -= pending_.start;
+        b.breaks -= pending_.breaks;
+        b.tabs -= pending_.tabs;
+        b.units -= pending_.units;
+        b.odd -= pending_.odd;
     }
 }
 

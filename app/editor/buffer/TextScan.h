@@ -1,11 +1,13 @@
 #pragma once
-// Finding the tabs and the CR LF breaks of a stretch of the text, for the buffer's index. The
+// Finding the tabs and the line feeds of a stretch of the text, for the buffer's index. The
 // stretch is scanned sixteen bytes at a time where the processor offers it, so that text with
 // neither (a line of digits) passes at the speed of memory and dense text costs a few steps per
 // hit.
 
-#include "PieceTable.h"
+#include "Charset.h"
+#include "Utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -20,20 +22,20 @@ inline std::size_t nextTabStop(std::size_t cell, std::size_t width)
     return cell + width - cell % width;
 }
 
-/// Calls `f(i)` for the offset of each tab and CR in `bytes`, in order.
-template <typename F> void forEachTabOrCr(std::string_view bytes, F&& f)
+/// Calls `f(i)` for the offset of each tab and LF in [from, to) of `bytes`, in order.
+template <typename F>
+void forEachTabOrLf(std::string_view bytes, std::size_t from, std::size_t to, F&& f)
 {
     const char* p = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
+    std::size_t i = from;
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
     auto hits = [&](std::size_t at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        return _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr));
+        return _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf));
     };
-    for (; i + 64 <= n; i += 64) {
+    for (; i + 64 <= to; i += 64) {
         const __m128i a = hits(i);
         const __m128i b = hits(i + 16);
         const __m128i c = hits(i + 32);
@@ -49,37 +51,20 @@ template <typename F> void forEachTabOrCr(std::string_view bytes, F&& f)
             f(i + static_cast<std::size_t>(__builtin_ctzll(mask)));
     }
 #endif
-    for (; i < n; ++i)
-        if (p[i] == '\t' || p[i] == '\r')
+    for (; i < to; ++i)
+        if (p[i] == '\t' || p[i] == '\n')
             f(i);
 }
 
-/// Calls `onTab(pos)` for each tab and `onBreak(pos)` for the CR of each CR LF in [from, to) of
-/// `bytes`, in order of position. A CR at to - 1 counts only when its LF is inside the stretch.
-template <typename Tab, typename Break>
-void forEachTabAndBreak(const PieceTable& bytes, std::size_t from, std::size_t to, Tab&& onTab,
-                        Break&& onBreak)
+/// What the characters of [from, to) of `s` take, a stretch without tabs and line feeds: in
+/// Windows-1252 a byte is a character of one cell.
+inline utf8::Measure measure(Charset charset, std::string_view s, std::size_t from, std::size_t to)
 {
-    if (from >= to)
-        return;
-    std::size_t base = from;
-    std::size_t lastCr = ~std::size_t(0); // a CR that ended the previous chunk
-    bytes.forEachChunk(from, to - from, [&](std::string_view chunk) {
-        if (chunk.empty())
-            return;
-        if (lastCr != ~std::size_t(0) && chunk.front() == '\n')
-            onBreak(lastCr);
-        lastCr = ~std::size_t(0);
-        forEachTabOrCr(chunk, [&](std::size_t i) {
-            if (chunk[i] == '\t')
-                onTab(base + i);
-            else if (i + 1 == chunk.size())
-                lastCr = base + i;
-            else if (chunk[i + 1] == '\n')
-                onBreak(base + i);
-        });
-        base += chunk.size();
-    });
+    if (charset == Charset::Windows1252) {
+        const std::size_t n = to > from ? to - from : 0;
+        return {n, n, 0, std::max(from, to)};
+    }
+    return utf8::measure(s, from, to);
 }
 
 } // namespace kelvane::detail

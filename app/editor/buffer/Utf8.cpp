@@ -1,0 +1,207 @@
+#include "Utf8.h"
+
+#include "Unicode.h"
+
+#include <algorithm>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kelvane::utf8 {
+
+Unit decode(const unsigned char* p, std::size_t available)
+{
+    const unsigned char b0 = p[0];
+    if (b0 < 0x80)
+        return {b0, 1, true};
+    // The second byte's range depends on the first (no overlong forms, no surrogates, at most
+    // U+10FFFF); the others are any continuation byte.
+    std::size_t length = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    char32_t c = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        c = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        c = b0 & 0x0F;
+        if (b0 == 0xE0)
+            lo = 0xA0;
+        else if (b0 == 0xED)
+            hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        c = b0 & 0x07;
+        if (b0 == 0xF0)
+            lo = 0x90;
+        else if (b0 == 0xF4)
+            hi = 0x8F;
+    } else {
+        return {b0, 1, false};
+    }
+    if (available < length || p[1] < lo || p[1] > hi)
+        return {b0, 1, false};
+    c = (c << 6) | (p[1] & 0x3F);
+    for (std::size_t k = 2; k < length; ++k) {
+        if (!isContinuation(p[k]))
+            return {b0, 1, false};
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    return {c, static_cast<std::uint8_t>(length), true};
+}
+
+bool startsUnit(std::string_view s, std::size_t at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    if (!isContinuation(p[at]))
+        return true;
+    for (std::size_t k = 1; k <= 3 && k <= at; ++k) {
+        if (!isContinuation(p[at - k])) {
+            const Unit u = decode(p + at - k, s.size() - (at - k));
+            return !(u.valid && u.length > k);
+        }
+    }
+    return true;
+}
+
+void append(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+namespace {
+
+// One character at `i` of a stretch being measured.
+void measureOne(const unsigned char* p, std::size_t size, std::size_t& i, Measure& m)
+{
+    const Unit u = decode(p + i, size - i);
+    const int w = u.valid ? unicode::width(u.code) : 1;
+    ++m.units;
+    m.cells += static_cast<std::size_t>(w);
+    if (w != 1)
+        ++m.odd;
+    i += u.length;
+}
+
+#if defined(__SSE2__)
+// Bytes in [lo, hi], as signed bytes compare.
+inline __m128i inRange(__m128i v, int lo, int hi)
+{
+    const __m128i low = _mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(lo - 1)));
+    const __m128i high = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(hi + 1)));
+    return _mm_and_si128(low, high);
+}
+
+// Whether the sixteen bytes at p hold only ASCII and the two-byte characters of the leads C2
+// to CB, CE to D1 and D3 to D5 (Latin, Greek, Cyrillic and Armenian letters, none a combining
+// mark, each one cell), each lead followed by its continuation byte; `carry` says that the
+// first byte continues a lead before it, and becomes whether the last byte is a lead. `units`
+// receives how many characters start there.
+inline bool plainChunk(const unsigned char* p, unsigned& carry, std::size_t& units)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high == 0 && carry == 0) {
+        units = 16;
+        return true;
+    }
+    const unsigned cont =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+    const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(inRange(v, -62, -53), inRange(v, -50, -47)), inRange(v, -45, -43))));
+    if ((high & ~cont & ~lead) != 0 || cont != (((lead << 1) | carry) & 0xFFFF))
+        return false;
+    units = static_cast<std::size_t>(16 - __builtin_popcount(cont));
+    carry = lead >> 15;
+    return true;
+}
+#endif
+
+} // namespace
+
+Measure measure(std::string_view s, std::size_t from, std::size_t to)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t size = s.size();
+    Measure m;
+    std::size_t i = from;
+    while (i < to && !startsUnit(s, i))
+        ++i;
+#if defined(__SSE2__)
+    unsigned carry = 0;
+    std::size_t n = 0;
+    while (i + 16 <= to && plainChunk(p + i, carry, n)) {
+        m.units += n;
+        m.cells += n;
+        i += 16;
+    }
+    if (carry != 0 && i < size && isContinuation(p[i]))
+        ++i; // the rest of the two-byte character counted before it
+#endif
+    while (i < to)
+        measureOne(p, size, i, m);
+    m.end = std::max(i, from);
+    return m;
+}
+
+bool isValid(std::string_view s, bool* ascii)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t size = s.size();
+    bool allAscii = true;
+    std::size_t i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        unsigned carry = 0;
+        std::size_t n = 0;
+        const std::size_t from = i;
+        while (i + 16 <= size && plainChunk(p + i, carry, n))
+            i += 16;
+        if (allAscii && i > from)
+            allAscii = static_cast<std::size_t>(std::count_if(
+                           p + from, p + i, [](unsigned char b) { return b >= 0x80; })) == 0;
+        if (carry != 0) {
+            if (i >= size || !isContinuation(p[i]))
+                return false;
+            ++i;
+        }
+        // Sixteen bytes, or the rest, one character at a time.
+        const std::size_t end = std::min(size, i + 16);
+#else
+        const std::size_t end = size;
+#endif
+        while (i < end) {
+            if (p[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            allAscii = false;
+            const Unit u = decode(p + i, size - i);
+            if (!u.valid)
+                return false;
+            i += u.length;
+        }
+    }
+    if (ascii)
+        *ascii = allAscii;
+    return true;
+}
+
+} // namespace kelvane::utf8

@@ -1,0 +1,56 @@
+#pragma once
+// Reading a document's bytes as UTF-8 characters. A valid sequence (as Unicode defines it: no
+// overlong form, no surrogate, nothing past U+10FFFF) is one character; every other byte is a
+// character of its own, which the view shows through the code page. UTF-8 synchronises itself,
+// so whether a character starts at an offset is known from the three bytes before it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kelvane::utf8 {
+
+inline bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+/// One character: its code point (the byte itself when !valid) and its length in bytes.
+struct Unit {
+    char32_t code = 0;
+    std::uint8_t length = 1;
+    bool valid = true;
+};
+
+/// The character that starts at p[0], of the `available` bytes there (at least one).
+Unit decode(const unsigned char* p, std::size_t available);
+inline Unit decode(std::string_view s, std::size_t at)
+{
+    return decode(reinterpret_cast<const unsigned char*>(s.data()) + at, s.size() - at);
+}
+
+/// Whether a character starts at `at` of `s` (at < s.size()); looks at most three bytes back.
+bool startsUnit(std::string_view s, std::size_t at);
+
+/// The bytes of code point `c` (at most four), appended to `out`.
+void append(std::string& out, char32_t c);
+
+/// What a stretch of a line without tabs and line breaks takes: its characters (those that
+/// start in it), the cells they take, and how many take other than one cell.
+struct Measure {
+    std::size_t units = 0;
+    std::size_t cells = 0;
+    std::size_t odd = 0;
+    std::size_t end = 0; ///< where the character after the last of them starts
+};
+
+/// The characters of `s` that start in [from, to), from the first that starts at or after
+/// `from`. Bytes of `s` past `to` are read for a character that starts before it. Plain text of
+/// one- and two-byte characters of the Latin, Greek and Cyrillic alphabets goes sixteen bytes
+/// at a step.
+Measure measure(std::string_view s, std::size_t from, std::size_t to);
+
+/// Whether `s` is valid UTF-8; `ascii` tells whether it is all ASCII as well.
+bool isValid(std::string_view s, bool* ascii = nullptr);
+
+} // namespace kelvane::utf8
