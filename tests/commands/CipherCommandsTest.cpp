@@ -8,6 +8,8 @@
 #include "Vornaldec.h"
 #include "Vornalenc.h"
 
+#include "RandomSource.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void passwordsWithoutWarning();
     void fallbackPassword();
     void confirmationMismatch();
+    void documentsOfEachCharacterSet_data();
+    void documentsOfEachCharacterSet();
 
 private:
     std::unique_ptr<TestSettings> settings_;
@@ -315,6 +319,55 @@ void CipherCommandsTest::confirmationMismatch()
     QCOMPARE(surface.document(), std::string("keep me"));
     QVERIFY(surface.busyCalls.isEmpty());
     QVERIFY(!surface.progressWindow().isVisible());
+}
+
+Q_DECLARE_METATYPE(kelvane::Charset)
+
+void CipherCommandsTest::documentsOfEachCharacterSet_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<Charset>("charset");
+    QTest::newRow("UTF-8, LF") << std::string("K\xc3\xb6ln \xe2\x82\xac\n\xd0\x9f\xd1\x80\n")
+                               << Charset::Utf8;
+    QTest::newRow("UTF-8, CR LF") << std::string("\xe6\x97\xa5\r\ncaf\xc3\xa9\r\n")
+                                  << Charset::Utf8;
+    QTest::newRow("mixed breaks") << std::string("a\r\nb\nc\rd") << Charset::Utf8;
+    QTest::newRow("Windows-1252") << std::string("caf\xe9 \x80\r\n") << Charset::Windows1252;
+    QTest::newRow("not UTF-8, shown in UTF-8") << std::string("caf\xe9\xff\n") << Charset::Utf8;
+    QTest::newRow("ASCII, LF") << std::string("plain\ntext\n") << Charset::Utf8;
+}
+
+// A document of each character set, encrypted in the window, decrypts with the engine of
+// kelvane-cli to the same bytes, and a text the tool encrypted decrypts in the window to them;
+// the document keeps its character set through both.
+void CipherCommandsTest::documentsOfEachCharacterSet()
+{
+    QFETCH(std::string, text);
+    QFETCH(Charset, charset);
+    const KeySize& size = *key_size_by_bits(64);
+    ScriptedToolkit toolkit;
+    TestSurface surface;
+    surface.editor().setCharset(charset);
+    surface.setDocument(text);
+
+    aencrypt encrypt(surface);
+    surface.dialog = &encrypt;
+    prepare(encrypt, QStringLiteral("secret"), 2, false);
+    encrypt.show();
+    QTest::mouseClick(encrypt.Command1, Qt::LeftButton);
+    QCOMPARE(Vornaldec::decrypt_text(surface.document(), size, "secret", fallback, false), text);
+    QCOMPARE(surface.editor().charset(), charset);
+
+    SystemRandom random;
+    surface.setDocument(Vornalenc::encrypt_text(text, size, "secret", fallback, false, random));
+    adecrypt decrypt(surface);
+    surface.dialog = &decrypt;
+    prepare(decrypt, QStringLiteral("secret"), 0, false);
+    decrypt.show();
+    QTest::mouseClick(decrypt.Command1, Qt::LeftButton);
+    QVERIFY(toolkit.messageTexts().isEmpty());
+    QCOMPARE(surface.document(), text);
+    QCOMPARE(surface.editor().charset(), charset);
 }
 
 QTEST_MAIN(CipherCommandsTest)
