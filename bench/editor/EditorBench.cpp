@@ -6,7 +6,9 @@
 //   EditorBench              the whole comparison
 //   EditorBench --plain N    one QPlainTextEdit run on a line of N digits (used by the above)
 //   EditorBench --painted    only what a keystroke and a caret move repaint
+//   EditorBench --charsets   UTF-8 documents beside Windows-1252 ones of the same shape
 
+#include "BenchCharsets.h"
 #include "BenchPaint.h"
 #include "BenchSupport.h"
 #include "TextEditor.h"
@@ -324,6 +326,10 @@ int main(int argc, char** argv)
     };
     if (args.size() == 2 && args.at(1) == u"--painted") {
         painted();
+        return 0;
+    }
+    if (args.size() == 2 && args.at(1) == u"--charsets") {
+        measureCharsets();
         return 0;
     }
     print(QStringLiteral("editor: setText + first screen, Ctrl+End + screen, scroll bar to the "
