@@ -11,7 +11,8 @@ namespace kelvane {
 class Form1;
 
 struct CommandLine {
-    /// The file named, exactly the bytes it was given as; nullopt when none was.
+    /// The file named, exactly the bytes it was given as (taken from argv, since the parser
+    /// sees the arguments decoded); nullopt when none was.
     std::optional<QByteArray> file;
     /// Set when the program ends at once with this status: after --help or --version (0),
     /// after a usage error (2).
@@ -20,7 +21,8 @@ struct CommandLine {
 
 /// `argv` without the options QApplication takes out of it (and their values), followed by a
 /// null pointer: the command line as parseCommandLine reads it, known before the window system
-/// is started, so that --help, --version and a usage error need no display.
+/// is started, so that --help, --version and a usage error need no display. Written out here
+/// because QApplication takes them out only when it is constructed, which needs a display.
 std::vector<char*> withoutToolkitOptions(int argc, char** argv);
 
 /// Reads `argv` without Qt's own options. --help and --version are printed on standard output,

@@ -2,6 +2,8 @@
 // The command line as the bytes the program was given. A path is passed on to the system exactly
 // as typed, even one that is not UTF-8: its bytes are carried through Qt's strings as the code
 // points U+DC80 to U+DCFF (which no UTF-8 text decodes to) and given back by pathBytes().
+// Not QCoreApplication::arguments(): it decodes through the locale and turns every byte that is
+// not UTF-8 into U+FFFD, so such a name could no longer be given back.
 
 #include <QString>
 #include <QStringList>

@@ -19,7 +19,7 @@ QString helpText(const QCommandLineParser& parser, const QString& program)
 
 QString errorText(QCommandLineParser& parser, const QStringList& arguments)
 {
-    const QString error = parser.errorText();
+    QString error = parser.errorText(); // before the parses below replace it
     if (parser.unknownOptionNames().isEmpty() || arguments.isEmpty())
         return error;
     // Each argument alone: the first that is unknown by itself is the one the user mistyped.

@@ -121,12 +121,7 @@ ReadResult readDocument(const std::string& path, std::string& content,
     };
     try {
         std::string fresh;
-#ifdef __cpp_lib_string_resize_and_overwrite
         fresh.resize_and_overwrite(std::size_t(size), fill);
-#else
-        fresh.resize(std::size_t(size));
-        fresh.resize(fill(fresh.data(), fresh.size()));
-#endif
         content.swap(fresh);
     } catch (const std::bad_alloc&) {
         result.status = ReadResult::Status::TooLarge;

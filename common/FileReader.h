@@ -3,7 +3,8 @@
 // block, a device may never end); it is read up to the size it had when it was opened, so a
 // file that another program keeps appending to is read to that point and no further, straight
 // into the string the caller keeps. A size that cannot fit in memory is refused before
-// anything is read. Qt-free.
+// anything is read. Qt-free. Not QFile::readAll: it reads to wherever the end is by then, into
+// a QByteArray that the std::string the engine and editor keep would copy (twice the memory).
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,8 @@
 #pragma once
 // Saving a whole file so that it stays what it was: its owner, group, permission bits (set-id
-// bits included), extended attributes (ACLs included) and hard links.
+// bits included), extended attributes (ACLs included) and hard links. Not QSaveFile: measured
+// with Qt 6.4.2 as root, it renamed a new file over the old one, so a second hard link kept the
+// old text and the group (65534 became 0), the set-group-id bit and a user attribute were lost.
 //
 // Two ways, chosen by open():
 // - Replace: the new content goes to a temporary file in the same folder (unnamed where the

@@ -34,12 +34,6 @@ PathKind pathKind(const std::string& path, int* error)
     return found ? kindOfMode(st.st_mode) : PathKind::Missing;
 }
 
-PathKind descriptorKind(int fd)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? kindOfMode(st.st_mode) : PathKind::Missing;
-}
-
 int openForWritingInto(const std::string& path)
 {
     int fd;

@@ -16,9 +16,6 @@ enum class PathKind { Missing, Regular, Folder, Device, Pipe, Socket, Other };
 /// receives its errno (ENOENT for a name that does not exist), else 0.
 PathKind pathKind(const std::string& path, int* error = nullptr);
 
-/// What an open descriptor refers to (fstat); Missing when fstat() fails.
-PathKind descriptorKind(int fd);
-
 /// Opens an existing device or pipe for writing, never creating or truncating anything (a pipe
 /// without a reader waits for one, as a shell's redirection does). Returns the descriptor, or
 /// -1 with errno set.

@@ -1,7 +1,8 @@
 #pragma once
 // Which vector instructions the engine's inner loops use. Every loop with a vector form also has
 // a portable one that gives the same results; the best form the processor offers is chosen at
-// run time. Tests force each form in turn to compare them.
+// run time. Tests force each form in turn to compare them, which is why the choice is made here
+// rather than by the compiler's target_clones: their resolver picks once, at load time.
 
 #include <vector>
 

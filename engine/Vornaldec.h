@@ -24,6 +24,11 @@
 // text that is not packed are not part of it (a final line break from a file, a mail or a
 // paste). A packed text can hold those codes, so it is read strictly.
 //
+// The whole-text functions (unwrap_key, decipher_text, unpack, decrypt_text) and unpack_digits
+// write the decryption out plainly over a text held whole in memory. The programs run the
+// streaming Decryptor and Unpacker (and kelvane-cli its parallel decryption over them); these
+// are the oracle the tests, fuzz targets and benchmarks hold those to, on every vector path.
+//
 // A mismatch's position() is the 1-based position, in the digit text (after unpacking, for a
 // packed text), of the first digit of the bad group: a group of four in a wrapped key or of
 // eight in the body. Its description names the group as well.
@@ -155,7 +160,8 @@ private:
 bool decrypt_document(DocumentHost& host, int n);
 
 /// Unpacks the document and replaces it once; on failure reports "Error while Decompressing."
-/// and leaves the document as it was. Returns true when it replaced it.
+/// and leaves the document as it was. Returns true when it replaced it. The window unpacks
+/// through decrypt_document; this is the whole-document oracle its unpacking is tested against.
 bool unpack_digits(DocumentHost& host);
 
 } // namespace kelvane::Vornaldec

@@ -7,6 +7,11 @@
 // encrypt_document and pack_digits in EncryptDriver.cpp. The arithmetic both halves share is
 // in detail/CipherCore.h, the streaming halves in detail/CipherStream.h.
 //
+// The whole-text functions (encipher_text, pack, encrypt_text) and pack_digits write the
+// cipher out plainly over a text held whole in memory. The programs run the streaming Encryptor
+// and Packer; these are the oracle the tests, fuzz targets and benchmarks hold them to, so they
+// change only with the format.
+//
 // Texts are strings of 8-bit codes. Positions named in failures count from 1.
 
 #include "DocumentHost.h"
@@ -94,7 +99,8 @@ private:
 bool encrypt_document(DocumentHost& host, int n, RandomSource& random);
 
 /// Packs the document and replaces it once; on failure reports "Error while Compressing. " and
-/// leaves the document as it was. Returns true when it replaced it.
+/// leaves the document as it was. Returns true when it replaced it. The window packs through
+/// encrypt_document; this is the whole-document oracle its packing is tested against.
 bool pack_digits(DocumentHost& host);
 
 } // namespace Vornalenc
