@@ -8,9 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${KELVANE_JOBS:-$(nproc)} # KELVANE_JOBS caps the parallel jobs on a shared machine
 
-configure() { # dir, extra cmake args...
+configure() { # dir, extra cmake args...; KELVANE_WERROR=ON (as CI sets it) fails on a warning
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DKELVANE_WERROR="${KELVANE_WERROR:-OFF}" "$@" >/dev/null
 }
 
 cmd=${1:-}

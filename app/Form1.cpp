@@ -121,8 +121,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     new StatusNotes(*statusBar(), *Text1);
     const EditorZoomSetting zoom = readEditorZoom();
     Text1->setZoom(zoom.zoom);
-    connect(Text1, &TextEditor::zoomChanged, this, [this](int zoom) {
-        const QString why = writeEditorZoom(zoom);
+    connect(Text1, &TextEditor::zoomChanged, this, [this](int level) {
+        const QString why = writeEditorZoom(level);
         if (!why.isEmpty())
             statusBar()->showMessage(why);
     });

@@ -1,6 +1,12 @@
 # One INTERFACE target carries the flags every Kelvane target shares.
 add_library(kelvane_flags INTERFACE)
 target_compile_options(kelvane_flags INTERFACE -Wall -Wextra -Wpedantic)
+# CI builds with KELVANE_WERROR=ON, so that a change adds no warning; by hand a warning is shown
+# and the build goes on.
+option(KELVANE_WERROR "Treat warnings as errors" OFF)
+if(KELVANE_WERROR)
+    target_compile_options(kelvane_flags INTERFACE -Werror)
+endif()
 target_compile_definitions(kelvane_flags INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
@@ -26,3 +32,10 @@ add_library(kelvane_kernel_flags INTERFACE)
 if(NOT KELVANE_SANITIZE AND NOT KELVANE_FUZZ)
     target_compile_options(kelvane_kernel_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-O3>)
 endif()
+
+# The program's own libraries and executables add -Wshadow: a local that hides a member there
+# has hidden state the code meant to change. Tests, benchmarks and fuzz targets keep
+# kelvane_flags, whose tables and lambdas reuse names on purpose.
+add_library(kelvane_production_flags INTERFACE)
+target_link_libraries(kelvane_production_flags INTERFACE kelvane_flags)
+target_compile_options(kelvane_production_flags INTERFACE -Wshadow)

@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t unpack_piece = 256 * 1024;
 } // namespace
 
-Decryptor::State::State(const KeySize& size, std::string_view password, bool packed)
-    : size(size), packed(packed), password(password)
+Decryptor::State::State(const KeySize& key_size, std::string_view key_password, bool is_packed)
+    : size(key_size), packed(is_packed), password(key_password)
 {
     header.reserve(static_cast<std::size_t>(size.header_length()));
 }
