@@ -5,18 +5,18 @@
 
 #include "FileCommands.h"
 #include "Form1.h"
+#include "ProcessMemory.h"
 #include "ScriptedToolkit.h"
 #include "TextEditor.h"
+#include "Timing.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 using namespace kelvane;
@@ -54,24 +54,6 @@ private:
     bool painted_ = false;
 };
 
-long statusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    }
-    return -1;
-}
-
-// From here on VmHWM counts the peak from the present size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 bool writeDigits(const QString& path, qint64 size)
 {
     QFile file(path);
@@ -100,8 +82,7 @@ int main(int argc, char** argv)
     const qint64 megabytes = argc > 1 ? std::atoll(argv[1]) : 80;
     const qint64 size = megabytes * 1000 * 1000;
 
-    QElapsedTimer clock;
-    clock.start();
+    bench::Stopwatch clock;
     Form1 form;
     {
         PaintWaiter painted(form.Text1->viewport());
@@ -109,7 +90,7 @@ int main(int argc, char** argv)
         if (!painted.wait())
             return std::fprintf(stderr, "the window never painted\n"), 1;
     }
-    const double start = clock.nsecsElapsed() / 1e9;
+    const double start = clock.seconds();
 
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("digits.txt"));
@@ -120,8 +101,8 @@ int main(int argc, char** argv)
     test::ScriptedToolkit toolkit;
     toolkit.chooseFile(source).chooseFile(copy);
     QCoreApplication::processEvents();
-    const long baseline = statusKilobytes("VmRSS");
-    resetPeak();
+    const long baseline = long(bench::residentBytes() / 1024);
+    bench::resetPeakResident();
 
     clock.restart();
     {
@@ -130,13 +111,13 @@ int main(int argc, char** argv)
         if (form.Text1->size() != std::size_t(size) || !painted.wait())
             return std::fprintf(stderr, "the document did not open\n"), 1;
     }
-    const double open = clock.nsecsElapsed() / 1e9;
+    const double open = clock.seconds();
 
     clock.restart();
     if (!form.fileCommands().saveas_Click() || QFile(copy).size() != size)
         return std::fprintf(stderr, "the document was not saved\n"), 1;
-    const double save = clock.nsecsElapsed() / 1e9;
-    const long peak = statusKilobytes("VmHWM");
+    const double save = clock.seconds();
+    const long peak = long(bench::peakResidentBytes() / 1024);
 
     std::printf("document %lld bytes, one line of digits\n", static_cast<long long>(size));
     report("start to first painted window", start, "s", 0.3);

@@ -1,7 +1,5 @@
 #include "BenchSupport.h"
 
-#include <QElapsedTimer>
-
 #include <fstream>
 
 namespace kelvane::bench {
@@ -69,29 +67,6 @@ std::string breaksOnly(std::size_t size)
 std::string tabsOnly(std::size_t size)
 {
     return std::string(size, '\t');
-}
-
-std::size_t residentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            std::size_t kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 QString megabytes(std::size_t bytes)

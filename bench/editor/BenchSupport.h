@@ -1,5 +1,9 @@
 #pragma once
-// What the editor benchmark needs around the widgets: documents, memory and time.
+// What the editor benchmark needs around the widgets: documents, and through bench/support
+// memory and time.
+
+#include "ProcessMemory.h"
+#include "Timing.h"
 
 #include <QString>
 
@@ -23,12 +27,6 @@ std::string tabsOnly(std::size_t size);
 /// About `size` bytes of words and blanks: lines of about 70 bytes, and every other megabyte, the
 /// first and the middle ones among them, one line of a megabyte.
 std::string proseLines(std::size_t size);
-
-/// The resident memory of this process in bytes, from /proc/self/status.
-std::size_t residentBytes();
-
-/// Milliseconds that `work` takes.
-double millisecondsOf(const std::function<void()>& work);
 
 QString megabytes(std::size_t bytes);
 

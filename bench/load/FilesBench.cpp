@@ -12,7 +12,9 @@
 #include "Form1.h"
 #include "lblEncDec.h"
 #include "LoadSupport.h"
+#include "ProcessMemory.h"
 #include "TextEditor.h"
+#include "Timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -67,28 +68,17 @@ public:
     }
 };
 
-double seconds(const QElapsedTimer& clock)
-{
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
 double shell(const std::string& command)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const bench::Stopwatch clock;
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "failed: %s\n", command.c_str());
-    return seconds(clock);
+    return clock.seconds();
 }
 
 double residentMb()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
+    return double(bench::residentBytes()) / 1048576.0;
 }
 
 std::string quoted(const QString& path)
@@ -134,14 +124,14 @@ int main(int argc, char** argv)
     // The reading alone, into a string as Open reads: the part of Open that is the file's.
     // Twice: the first large allocation of a process may wait for the system to gather huge
     // pages.
-    QElapsedTimer clock;
+    bench::Stopwatch clock;
     double readFirst = 0;
     double readOnly = 0;
     for (double* figure : {&readFirst, &readOnly}) {
         std::string content;
-        clock.start();
+        clock.restart();
         const bool read = DocumentFile::read(form, plain, content).ok;
-        *figure = seconds(clock);
+        *figure = clock.seconds();
         if (!read || content.size() != std::size_t(size))
             return std::fprintf(stderr, "the file was not read\n"), 1;
     }
@@ -151,7 +141,7 @@ int main(int argc, char** argv)
     toolkit.startWatching();
     clock.restart();
     form.fileCommands().openFile_Click();
-    const double open = seconds(clock);
+    const double open = clock.seconds();
     const qint64 openGap = toolkit.stopWatching();
     const bool openProgress = form.progressWindow().text() == QStringLiteral("Opening........");
     QCoreApplication::processEvents();
@@ -170,7 +160,7 @@ int main(int argc, char** argv)
     toolkit.startWatching();
     clock.restart();
     const bool savedAs = form.fileCommands().saveas_Click();
-    const double save = seconds(clock);
+    const double save = clock.seconds();
     const qint64 saveGap = toolkit.stopWatching();
     shell("sync");
 
@@ -180,8 +170,7 @@ int main(int argc, char** argv)
     {
         const QByteArray name = QFile::encodeName(copy);
         const std::string_view text = form.Text1->textView();
-        QElapsedTimer writing;
-        writing.start();
+        bench::Stopwatch writing;
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         for (std::size_t at = 0; fd >= 0 && at < text.size(); at += std::size_t(8) << 20)
             if (::write(fd, text.data() + at, std::min(std::size_t(8) << 20, text.size() - at)) < 0)
@@ -190,7 +179,7 @@ int main(int argc, char** argv)
             ::fsync(fd);
             ::close(fd);
         }
-        plainWrite = seconds(writing);
+        plainWrite = writing.seconds();
         QFile::remove(copy);
         shell("sync");
     }
@@ -207,7 +196,7 @@ int main(int argc, char** argv)
     toolkit.startWatching();
     clock.restart();
     const bool savedInPlace = form.fileCommands().saveFile_Click();
-    const double inPlace = seconds(clock);
+    const double inPlace = clock.seconds();
     const qint64 inPlaceGap = toolkit.stopWatching();
     const bool same = savedAs && savedInPlace && QFile(link).size() == size;
 

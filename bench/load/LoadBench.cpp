@@ -12,11 +12,12 @@
 #include "KeySizes.h"
 #include "LoadSupport.h"
 #include "PasswordBox.h"
+#include "ProcessMemory.h"
 #include "TextEditor.h"
+#include "Timing.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,50 +30,26 @@ namespace {
 
 double residentMb()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? double(fields[1].toLongLong()) * 4096 / 1e6 : 0;
-}
-
-// The peak resident memory since the last resetPeak(), from /proc/self/status (VmHWM, in KiB),
-// in MB as residentMb() gives it.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return double(line.mid(6).trimmed().split(' ').front().toLongLong()) * 1024 / 1e6;
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    return double(bench::residentBytes()) / 1e6;
 }
 
 // One step's figures. `limited`: the step is a command whose peak is held to the memory before
 // it (which holds the previous document, kept for Undo) plus the result plus 64 MB.
 struct Step {
-    QElapsedTimer clock;
+    bench::Stopwatch clock;
     double before = 0;
 
     void start()
     {
         before = residentMb();
-        resetPeak();
-        clock.start();
+        bench::resetPeakResident();
+        clock.restart();
     }
     void report(const char* name, const Form1& form, bool limited = false)
     {
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const double seconds = clock.seconds();
         const double document = double(form.Text1->size()) / 1e6;
-        const double peak = peakMb();
+        const double peak = double(bench::peakResidentBytes()) / 1e6;
         std::printf("| %-26s | %8.2f | %12.0f | %10.0f | %10.0f |", name, seconds, document,
                     residentMb(), peak);
         if (limited) {
