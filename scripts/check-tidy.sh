@@ -15,8 +15,9 @@ fi
 db=$(mktemp -d)
 trap 'rm -rf "$db"' EXIT
 # common/ builds as C++23 (std::string::resize_and_overwrite); clang 14 calls that standard c++2b.
-sed 's/-std=c++23/-std=c++2b/g; s/-std=gnu++23/-std=gnu++2b/g' "$build/compile_commands.json" \
-    >"$db/compile_commands.json"
+# Without -Werror (KELVANE_WERROR): an error is shown whatever line it is on, a warning is not.
+sed 's/-std=c++23/-std=c++2b/g; s/-std=gnu++23/-std=gnu++2b/g; s/ -Werror\b//g' \
+    "$build/compile_commands.json" >"$db/compile_commands.json"
 # Headers are checked through the sources that include them, for their changed lines too.
 git diff -U0 "$base" -- '*.cpp' '*.h' |
     clang-tidy-diff-14.py -p1 -path "$db" -iregex '.*\.cpp' -j "${KELVANE_JOBS:-$(nproc)}" \
