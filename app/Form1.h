@@ -53,6 +53,7 @@ public:
     /// the Decrypt, or an Encrypt, ends that; a Redo of the Decrypt brings it back.
     bool holdsDecryptedText() const { return decrypted_; }
     QWidget* window() override { return this; }
+    bool isBusy() const { return busy_; }
 
     FileCommands& fileCommands() { return *files_; }
     EditCommands& editCommands() { return *edit_; }
