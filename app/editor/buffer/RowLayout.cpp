@@ -234,9 +234,9 @@ Row RowLayout::rowAt(const TextBuffer& buffer, std::size_t pos, bool atRowEnd) c
     for (std::size_t rows = 1;; ++rows) {
         // Across a run without blanks (and so without tabs) every row takes `width` cells.
         if (pos - start > 2 * width_) {
-            const std::size_t rows =
+            const std::size_t skipped =
                 skipRows(buffer, line, firstBlank(buffer, start, pos), start, cell);
-            if (rows > checkpointEvery)
+            if (skipped > checkpointEvery)
                 record(buffer, line, start);
         }
         const Cut cut = rowFrom(buffer, line, start, cell);

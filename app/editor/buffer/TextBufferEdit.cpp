@@ -15,10 +15,10 @@ namespace kelvane {
 struct BlockBuilder {
     using Block = TextBuffer::Block;
 
-    BlockBuilder(Charset charset, std::size_t from, std::size_t length, std::size_t blockBytes,
+    BlockBuilder(Charset textCharset, std::size_t start, std::size_t length, std::size_t blockBytes,
                  Block first, std::size_t firstCell)
-        : charset(charset), from(from), count(std::max<std::size_t>(1, length / blockBytes)),
-          spacing(length / count), counts(first), cell(firstCell), anchor(from)
+        : charset(textCharset), from(start), count(std::max<std::size_t>(1, length / blockBytes)),
+          spacing(length / count), counts(first), cell(firstCell), anchor(start)
     {
         blocks.reserve(count);
         cells.reserve(count);
