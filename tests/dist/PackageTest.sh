@@ -11,7 +11,12 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 [ "$(id -u)" -eq 0 ] || { echo "PackageTest: run as root: it installs the package" >&2; exit 2; }
 
-deb=$(./build.sh package | tee /dev/stderr | tail -n 1)
+# The build's output is shown as it comes; the last line is the package's path. (A copy in a
+# file, not `tee /dev/stderr`, which opens a log file anew and writes over what it holds.)
+built=$(mktemp)
+./build.sh package | tee "$built"
+deb=$(tail -n 1 "$built")
+rm -f "$built"
 [ -f "$deb" ] || { echo "PackageTest: ./build.sh package printed no package" >&2; exit 1; }
 echo "PackageTest: $deb"
 
