@@ -229,7 +229,7 @@ void Form1::createMenus()
     addAction(saveUntitled);
     connect(saveFile, &QAction::enabledChanged, this, &Form1::updateSaveUntitled);
     connect(saveUntitled, &QAction::triggered, this,
-            [this] { runWithinMemory(this, [this] { files_->saveas_Click(); }); });
+            [this] { runGuarded([this] { files_->saveas_Click(); }); });
     updateSaveUntitled();
 
     // In the find bar's line too, the File, Action and Help keys are the menus'.
@@ -238,11 +238,13 @@ void Form1::createMenus()
     connect(newFile, &QAction::triggered, files_, &FileCommands::newFile_Click);
     connect(openFile, &QAction::triggered, files_, &FileCommands::openFile_Click);
     connect(fileReload, &QAction::triggered, files_, &FileCommands::reload_Click);
-    // Saving may need a copy of the document in one piece, which memory may not hold.
+    // Guarded as the other file commands are: the end of the session or a close request while a
+    // save or its questions run must not start a second save of the same document. (The guard
+    // also turns running out of memory, which a save may do, into a message.)
     connect(saveFile, &QAction::triggered, this,
-            [this] { runWithinMemory(this, [this] { files_->saveFile_Click(); }); });
+            [this] { runGuarded([this] { files_->saveFile_Click(); }); });
     connect(saveas, &QAction::triggered, this,
-            [this] { runWithinMemory(this, [this] { files_->saveas_Click(); }); });
+            [this] { runGuarded([this] { files_->saveas_Click(); }); });
     connect(exit, &QAction::triggered, files_, &FileCommands::exit_Click);
     connect(mnuEncrypt, &QAction::triggered, this, &Form1::mnuEncrypt_Click);
     connect(mnuDecrypt, &QAction::triggered, this, &Form1::mnuDecrypt_Click);

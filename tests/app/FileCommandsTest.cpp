@@ -450,6 +450,16 @@ void FileCommandsTest::closeRequestWhilePromptIsUpIsRefused_data()
     QTest::newRow("Open, open dialog after No, the session ends")
         << QStringLiteral("openFile") << int(FileChanged) << strings({"No", "cancel"}) << 1
         << strings({FILE_PROMPT}) << true;
+    // Regression: the save commands of the menu ran unguarded, so the end of the session during
+    // their dialog started the prompt, and with Yes a second save of the same document.
+    QTest::newRow("Save As, its dialog") << QStringLiteral("saveas") << int(FileChanged)
+                                         << strings({"cancel"}) << 0 << QStringList() << false;
+    QTest::newRow("Save As, its dialog, the session ends")
+        << QStringLiteral("saveas") << int(FileChanged) << strings({"cancel"}) << 0 << QStringList()
+        << true;
+    QTest::newRow("Ctrl+S untitled, its dialog, the session ends")
+        << QStringLiteral("saveUntitled") << int(UntitledChanged) << strings({"cancel"}) << 0
+        << QStringList() << true;
 }
 
 // A close request (the title bar's close box) that comes while the prompt or a dialog of a

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void encryptedQuestionStayedAfterUndoOrEncrypt();
     void readOnlyFileStaysReadOnly_data();
     void readOnlyFileStaysReadOnly();
+    void sessionEndDuringSavesQuestionIsRefused();
 };
 
 void OverwriteChecksTest::fileChangedByAnotherProgram_data()
@@ -363,6 +364,31 @@ void OverwriteChecksTest::readOnlyFileStaysReadOnly()
     if (savedElsewhere)
         QCOMPARE(readAll(b), QByteArray::fromStdString(editedText));
     QVERIFY(s.form.isVisible());
+}
+
+// Regression: a menu Save ran unguarded, so the end of the session while its question was up
+// started the save-changes prompt, and with Yes a second save of the same file.
+void OverwriteChecksTest::sessionEndDuringSavesQuestionIsRefused()
+{
+    Session s;
+    s.open(s.a());
+    s.form.Text1->setText(editedText);
+    changeOnDisk(Appended, s.a());
+    const QByteArray theirs = readAll(s.a());
+    QList<bool> mayEnd;
+    s.toolkit.onRequest = [&](const ScriptedToolkit::Request&) {
+        mayEnd.append(s.form.sessionMayEnd());
+    };
+    s.toolkit.answer(Button::No);
+
+    s.form.saveFile->trigger();
+    s.toolkit.onRequest = nullptr;
+
+    QCOMPARE(mayEnd, QList<bool>{false});
+    QCOMPARE(s.toolkit.messageTexts(), QStringList{changedQuestion(s.a())});
+    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    QCOMPARE(readAll(s.a()), theirs);
+    QVERIFY(s.form.docChanged);
 }
 
 QTEST_MAIN(OverwriteChecksTest)
