@@ -203,12 +203,18 @@ DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString
 }
 
 DocumentFile::Outcome DocumentFile::save(DocumentSurface& surface, const QString& path,
-                                         std::string_view text)
+                                         std::string_view text, bool intoDevice)
 {
     Outcome outcome;
     const std::string encoded = QFile::encodeName(path).toStdString();
     switch (pathKind(encoded)) {
     case PathKind::Device:
+        if (!intoDevice) {
+            outcome.failure = tr("It is no longer a regular file: a device has taken its name "
+                                 "since the document was opened or saved. Use Save As to save "
+                                 "the document.");
+            return outcome;
+        }
         // A device is written into; replacing it with a file would destroy the node.
         if (const int error = writeIntoDevice(encoded, text.data(), text.size()))
             outcome.failure = reason(error);

@@ -32,8 +32,10 @@ public:
     /// Reads the file at `path` into `document`, finds its character set (charset::detect) and
     /// indexes it there, all off the window's thread; `document` is unchanged when !ok.
     static Outcome read(DocumentSurface& surface, const QString& path, TextBuffer& document);
-    /// Writes `text` as the whole content of the file at `path`.
-    static Outcome save(DocumentSurface& surface, const QString& path, std::string_view text);
+    /// Writes `text` as the whole content of the file at `path`; into a device there only with
+    /// `intoDevice` (a document read from a regular file goes to a regular file alone).
+    static Outcome save(DocumentSurface& surface, const QString& path, std::string_view text,
+                        bool intoDevice = true);
 
     /// The refusal for a name that does not stand for exactly one file: the window shows a
     /// name that is not UTF-8 with U+FFFD in place of its bad bytes and would give back

@@ -160,7 +160,7 @@ bool FileCommands::saveas_Click()
         return false;
     keepFolderOf(*path);
     lastFileName_ = *path;
-    if (isInvalidName(*path) || !mayWriteOver(*path) || !writeFile(*path))
+    if (isInvalidName(*path) || !mayWriteOver(*path) || !writeFile(*path, true))
         return false;
     onDisk_ = FileIdentity::of(*path);
     // After Save As the caption writes the version as its plain numbers.
@@ -177,8 +177,10 @@ bool FileCommands::saveFile_Click()
         return saveas_Click();
     if (!mayWriteOver(form_.docPath))
         return false;
+    // A document read from or written to a regular file goes to a regular file: a device that
+    // took its name since would swallow it, and the document would count as saved.
     bool readOnly = false;
-    if (!writeFile(form_.docPath, &readOnly)) {
+    if (!writeFile(form_.docPath, !onDisk_, &readOnly)) {
         // The user made the file read-only: it stays so, and the document may go elsewhere.
         return readOnly &&
                Toolkit::instance().message(
@@ -235,7 +237,7 @@ bool FileCommands::readFile(const QString& path, TextBuffer& document) const
     return true;
 }
 
-bool FileCommands::writeFile(const QString& path, bool* readOnly) const
+bool FileCommands::writeFile(const QString& path, bool intoDevice, bool* readOnly) const
 {
     const auto failed = [&](const QString& reason) {
         say(tr("The file %1 could not be saved:\r\n%2").arg(path, reason));
@@ -243,7 +245,8 @@ bool FileCommands::writeFile(const QString& path, bool* readOnly) const
     };
     if (const QString refusal = DocumentFile::inexactName(path); !refusal.isEmpty())
         return failed(refusal);
-    const DocumentFile::Outcome outcome = DocumentFile::save(form_, path, form_.Text1->textView());
+    const DocumentFile::Outcome outcome =
+        DocumentFile::save(form_, path, form_.Text1->textView(), intoDevice);
     if (outcome.ok && !outcome.notice.isEmpty())
         form_.statusBar()->showMessage(outcome.notice);
     if (outcome.readOnly && readOnly) {

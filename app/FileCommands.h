@@ -62,9 +62,10 @@ private:
     /// Reads `path` into the editor as the file's text; Open forgets the undo steps, Reload
     /// makes the reading one more.
     bool load(const QString& path, bool undoable);
-    /// Writes the document to `path`; false, with the reason told, when it was not written.
-    /// With `readOnly`, a read-only file is not told but noted there.
-    bool writeFile(const QString& path, bool* readOnly = nullptr) const;
+    /// Writes the document to `path`, into a device there only with `intoDevice`; false, with
+    /// the reason told, when it was not written. With `readOnly`, a read-only file is not told
+    /// but noted there.
+    bool writeFile(const QString& path, bool intoDevice, bool* readOnly = nullptr) const;
     /// Before the document is written over its own file: asks when another program changed the
     /// file since it was read or written, and when it still holds the text a decryption
     /// replaced. False when the user said No.

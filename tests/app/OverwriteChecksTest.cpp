@@ -22,6 +22,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -121,6 +123,8 @@ private Q_SLOTS:
     void readOnlyFileStaysReadOnly_data();
     void readOnlyFileStaysReadOnly();
     void sessionEndDuringSavesQuestionIsRefused();
+    void deviceThatTookTheFilesName_data();
+    void deviceThatTookTheFilesName();
 };
 
 void OverwriteChecksTest::fileChangedByAnotherProgram_data()
@@ -389,6 +393,45 @@ void OverwriteChecksTest::sessionEndDuringSavesQuestionIsRefused()
     QCOMPARE(s.toolkit.pendingAnswers(), 0);
     QCOMPARE(readAll(s.a()), theirs);
     QVERIFY(s.form.docChanged);
+}
+
+void OverwriteChecksTest::deviceThatTookTheFilesName_data()
+{
+    QTest::addColumn<bool>("node"); // a device node of its own, else a link to /dev/null
+    QTest::newRow("a link to /dev/null") << false;
+    QTest::newRow("a device node") << true;
+}
+
+// Regression: with the file replaced by a link to /dev/null or by a device node, Save wrote the
+// document into the device, counted it as saved, and New then discarded it without asking.
+void OverwriteChecksTest::deviceThatTookTheFilesName()
+{
+    QFETCH(bool, node);
+    Session s;
+    s.open(s.a());
+    s.form.Text1->setText(editedText);
+    const QByteArray a = QFile::encodeName(s.a());
+    QCOMPARE(::unlink(a.constData()), 0);
+    if (node ? ::mknod(a.constData(), S_IFCHR | 0666, ::makedev(1, 3)) != 0
+             : ::symlink("/dev/null", a.constData()) != 0)
+        QSKIP("this system does not let the test make it");
+    s.toolkit.answer(Button::Ok).answer(Button::Cancel);
+
+    s.form.saveFile->trigger();
+    s.form.newFile->trigger();
+
+    const QStringList messages = s.toolkit.messageTexts();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[0].startsWith(QStringLiteral("The file %1 could not be saved:").arg(s.a())),
+             qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(QStringLiteral("no longer a regular file")),
+             qPrintable(messages[0]));
+    QCOMPARE(messages[1], QStringLiteral("Save the Changes Made to %1 ?").arg(s.a()));
+    QVERIFY(s.form.docChanged);
+    QCOMPARE(s.form.Text1->text(), editedText);
+    struct stat st {};
+    QCOMPARE(::stat(a.constData(), &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
 }
 
 QTEST_MAIN(OverwriteChecksTest)
