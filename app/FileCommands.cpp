@@ -76,6 +76,7 @@ void FileCommands::newFile_Click()
         lastFileName_.clear();
         onDisk_.reset();
         form_.setDocument(Form1::untitled, Form1::untitledCaption());
+        form_.forgetPasswords();
     });
 }
 
@@ -119,6 +120,7 @@ bool FileCommands::openPath(const QString& path)
         return false;
     form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"));
     form_.noteFileUsed(path);
+    form_.forgetPasswords();
     return true;
 }
 

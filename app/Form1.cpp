@@ -497,6 +497,14 @@ void Form1::fitEditor()
                   int(std::floor((height - 5) * logicalDpiY() / 1440.0)));
 }
 
+void Form1::forgetPasswords()
+{
+    if (encrypt_)
+        encrypt_->forgetPassword();
+    if (decrypt_)
+        decrypt_->forgetPassword();
+}
+
 void Form1::mnuEncrypt_Click()
 {
     if (!encrypt_)

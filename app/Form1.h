@@ -109,6 +109,10 @@ public:
     QAction* about;
     QAction* vweb;
 
+    /// Another document takes the window (New, Open, a dropped file): the password dialogs keep
+    /// their key size and tick, but not the password that served the one before.
+    void forgetPasswords();
+
     /// The dialogs while they exist: created at their first use, null again once the user
     /// closed them with the title-bar button.
     QPointer<aencrypt> encryptDialog() const { return encrypt_; }

@@ -43,6 +43,13 @@ PasswordDialog::PasswordDialog(DocumentSurface& surface, QWidget* parent, int wi
     Text1->setFocus();
 }
 
+void PasswordDialog::forgetPassword()
+{
+    // setText, unlike clear(), leaves no undo step that could bring the password back.
+    for (PasswordBox* box : findChildren<PasswordBox*>())
+        box->setText({});
+}
+
 void PasswordDialog::Command2_Click()
 {
     hide();

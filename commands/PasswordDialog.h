@@ -27,6 +27,10 @@ public:
     QPushButton* Command2;
     QCheckBox* Check1;
 
+    /// Empties the password boxes (and their undo steps) for a document the password did not
+    /// serve; the key size and the tick stay.
+    void forgetPassword();
+
 public Q_SLOTS:
     void Command2_Click();
 

@@ -3,14 +3,20 @@
 // a cancelled dialog changes nothing, a failure says why and keeps the document and the files.
 
 #include "FileCommands.h"
+#include "adecrypt.h"
+#include "aencrypt.h"
 #include "Form1.h"
+#include "PasswordBox.h"
 #include "ScriptedToolkit.h"
 #include "TextEditor.h"
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -152,6 +158,8 @@ private Q_SLOTS:
     void roundTripIsByteExact();
     void captionChangesOnlyAtStartNewOpenAndSaveAs();
     void dialogsOpenOnTheLastChosenName();
+    void passwordsGoWithTheirDocument_data();
+    void passwordsGoWithTheirDocument();
 };
 
 void FileCommandsTest::newFile_data()
@@ -607,6 +615,69 @@ void FileCommandsTest::dialogsOpenOnTheLastChosenName()
     for (const ScriptedToolkit::Request& r : s.toolkit.requests())
         initial.append(r.file.initialPath);
     QCOMPARE(initial, QStringList({QString(), s.b(), s.b(), QString()}));
+}
+
+void FileCommandsTest::passwordsGoWithTheirDocument_data()
+{
+    QTest::addColumn<QString>("command"); // the name of a File menu item, or "drop"
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<bool>("forgotten");
+    QTest::newRow("New") << QStringLiteral("newFile") << QStringList() << true;
+    QTest::newRow("Open") << QStringLiteral("openFile") << strings({"file:b.txt"}) << true;
+    QTest::newRow("a dropped file") << QStringLiteral("drop") << QStringList() << true;
+    QTest::newRow("Open, its dialog cancelled: the same document")
+        << QStringLiteral("openFile") << strings({"cancel"}) << false;
+    QTest::newRow("Save As: the same document")
+        << QStringLiteral("saveas") << strings({"file:c.txt"}) << false;
+}
+
+// Regression: after a Decrypt, anyone at the window could open another file encrypted with the
+// same password and decrypt it with one click, the password still in the box. Another document
+// empties both dialogs' password boxes; the key size and the tick stay.
+void FileCommandsTest::passwordsGoWithTheirDocument()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, script);
+    QFETCH(bool, forgotten);
+
+    Session s(FileClean);
+    // Both dialogs shown, set and hidden with Cancel, as a person leaves them.
+    for (QAction* show : {s.form.mnuEncrypt, s.form.mnuDecrypt}) {
+        ModalWatcher watcher(
+            [](QWidget* modal) {
+                for (PasswordBox* box : modal->findChildren<PasswordBox*>())
+                    box->setText(QStringLiteral("secret"));
+                modal->findChildren<QRadioButton*>().back()->setChecked(true);
+                modal->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+            },
+            [](QWidget* modal) { static_cast<PasswordDialog*>(modal)->Command2_Click(); });
+        show->trigger();
+        QCOMPARE(watcher.seen(), 1);
+    }
+    s.script(script);
+    if (command == QStringLiteral("drop")) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(s.b())});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s.form.Text1->viewport(), &enter);
+        QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s.form.Text1->viewport(), &drop);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(s.form.docPath, s.b());
+    } else {
+        s.form.findChild<QAction*>(command)->trigger();
+    }
+    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+
+    const QString kept = forgotten ? QString() : QStringLiteral("secret");
+    QCOMPARE(s.form.encryptDialog()->Text1->text(), kept);
+    QCOMPARE(s.form.encryptDialog()->Text3->text(), kept);
+    QCOMPARE(s.form.decryptDialog()->Text1->text(), kept);
+    for (PasswordDialog* dialog : {static_cast<PasswordDialog*>(s.form.encryptDialog().data()),
+                                   static_cast<PasswordDialog*>(s.form.decryptDialog().data())}) {
+        QVERIFY(dialog->findChildren<QRadioButton*>().back()->isChecked());
+        QVERIFY(dialog->Check1->isChecked());
+    }
 }
 
 QTEST_MAIN(FileCommandsTest)
