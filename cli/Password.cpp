@@ -108,6 +108,9 @@ Secret readLineOfStream(int fd, const QString& what)
 
 Secret readFirstLine(int fd, const QString& what)
 {
+    // A terminal shows what is typed into it: the line is asked for as the prompt asks, echo off.
+    if (::isatty(fd))
+        return Terminal(fd).askHidden(u"Password: "_s);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         readFailed(what, errno);

@@ -77,7 +77,24 @@ void writeAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-Terminal::Terminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC))
+Terminal::Terminal() : Terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC), true) {}
+
+namespace {
+
+// The terminal at `fd` opened afresh for reading and writing, so that the prompt shows also when
+// `fd` was opened read-only (--password-file /dev/tty); else a copy of `fd`.
+int reopenForPrompt(int fd)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const int again = ::open(self.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return again >= 0 ? again : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+} // namespace
+
+Terminal::Terminal(int fd) : Terminal(reopenForPrompt(fd), true) {}
+
+Terminal::Terminal(int ownFd, bool) : fd_(ownFd)
 {
     if (fd_ >= 0 && ::pipe2(resumePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         resumePipe_[0] = resumePipe_[1] = -1;

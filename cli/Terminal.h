@@ -14,6 +14,9 @@ namespace kelvane::cli {
 class Terminal {
 public:
     Terminal();
+    /// The terminal open at `fd` instead (a password source that is a terminal), through a copy
+    /// of the descriptor; `fd` stays open.
+    explicit Terminal(int fd);
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -26,6 +29,7 @@ public:
     Secret askHidden(const QString& prompt);
 
 private:
+    Terminal(int ownFd, bool); // takes `ownFd`, which it closes
     int fd_ = -1;
     int resumePipe_[2] = {-1, -1};
 };

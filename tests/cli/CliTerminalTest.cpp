@@ -249,6 +249,36 @@ TEST_F(CliTerminal, EncryptToTheTerminalEndsWithALineBreak)
     }
 }
 
+class CliPasswordFromATerminal : public CliTerminal,
+                                 public ::testing::WithParamInterface<std::string> {};
+
+// Regression: with --password-fd 0 and standard input a terminal (or --password-file /dev/tty)
+// the password was read with echo on, and stood on the screen as it was typed.
+TEST_P(CliPasswordFromATerminal, IsNotEchoed)
+{
+    writeAll(dir / "cipher", encrypt("Meet me at noon.\r\n", 64, false));
+    std::vector<std::string> arguments{"decrypt", "--key-size", "64", "--unpacked"};
+    if (GetParam() == "fd")
+        arguments.insert(arguments.end(), {"--password-fd", "0"});
+    else
+        arguments.insert(arguments.end(), {"--password-file", "/dev/tty"});
+    arguments.insert(arguments.end(), {"-o", dir / "plain.out", dir / "cipher"});
+    PtyChild child(arguments, config);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor("Password: ")) << child.shown();
+    EXPECT_FALSE(child.echoes());
+
+    child.type("Zebra 42\n");
+
+    EXPECT_EQ(child.exitCode(), 0) << child.shown();
+    EXPECT_FALSE(shows(child, "Zebra")) << child.shown();
+    EXPECT_TRUE(child.echoes());
+    EXPECT_EQ(readAll(dir / "plain.out"), "Meet me at noon.\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CliPasswordFromATerminal, ::testing::Values("fd", "tty"),
+                         [](const auto& info) { return info.param; });
+
 class CliSignalAtThePrompt : public CliTerminal, public ::testing::WithParamInterface<int> {};
 
 // Regression: a signal at the prompt ended the program without the handler that removes its
