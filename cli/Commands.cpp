@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "CutBack.h"
 #include "EngineWording.h"
 #include "Password.h"
 #include "ScrambleRules.h"
@@ -62,14 +63,20 @@ void runEncrypt(const CliOptions& options)
 void runPack(const CliOptions& options)
 {
     InputStream in(options.input);
-    // A non-digit deep in the input fails the run, so standard output is held back too.
-    OutputSink out(options.output, options.force, Spooling::UntilCommit);
+    // A non-digit deep in the input fails the run, which then leaves no part of the output: -o
+    // replaces its file only at the end, standard output that is a file is cut back, and a pipe
+    // or terminal gets the output once it is whole.
+    const bool cutBack = options.output.isEmpty() && standardOutputIsFileAtItsEnd();
+    CutBackOnFailure undo(cutBack); // outlives the writer of `out`
+    OutputSink out(options.output, options.force,
+                   cutBack ? Spooling::Direct : Spooling::UntilCommit);
     PackingOfALine packer;
     try {
         streamThrough(packer, in, out, 1);
     } catch (const EngineError& error) {
         throw engineFailure(error);
     }
+    undo.keep();
 }
 
 void runUnpack(const CliOptions& options)

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "Arguments.h"
+#include "CutBack.h"
 #include "EngineWording.h"
 #include "ParallelDecryptor.h"
 #include "Password.h"
@@ -101,35 +102,8 @@ HoldBack holdBackFor(const QString& output)
             return HoldBack::None;
         }
     }
-    struct stat st {};
-    if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode) &&
-        !(::fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) &&
-        ::lseek(STDOUT_FILENO, 0, SEEK_CUR) == st.st_size)
-        return HoldBack::CutBack;
-    return HoldBack::TwoPasses;
+    return standardOutputIsFileAtItsEnd() ? HoldBack::CutBack : HoldBack::TwoPasses;
 }
-
-/// Standard output that is a regular file written at its end is cut back to where it began
-/// when the run fails, so a failed decryption leaves no part of a plain text in it.
-class CutBackOnFailure {
-public:
-    explicit CutBackOnFailure(bool armed)
-        : start_(armed ? ::lseek(STDOUT_FILENO, 0, SEEK_CUR) : off_t(-1))
-    {
-    }
-    ~CutBackOnFailure()
-    {
-        if (start_ >= 0 && !kept_)
-            (void)!::ftruncate(STDOUT_FILENO, start_);
-    }
-    CutBackOnFailure(const CutBackOnFailure&) = delete;
-    CutBackOnFailure& operator=(const CutBackOnFailure&) = delete;
-    void keep() { kept_ = true; }
-
-private:
-    off_t start_;
-    bool kept_ = false;
-};
 
 /// A copy of a cipher text that cannot be read twice (a pipe), for the second pass: in memory
 /// up to a bound, then in an unnamed temporary file. The cipher text is no secret.

@@ -225,27 +225,35 @@ TEST_P(CliHoldBack, NoPlainTextReachesTheTemporaryFolder)
 INSTANTIATE_TEST_SUITE_P(Inputs, CliHoldBack, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "FromPipe" : "FromFile"; });
 
-// Standard output that is a regular file is written as the text decodes and cut back to where
-// it began when the text turns out damaged, so the file is as it was before the run.
-TEST_F(CliFaults, DamagedTextLeavesStandardOutputFileAsItWas)
+// Standard output that is a regular file is written as the output is made and cut back to
+// where it began when the input turns out bad (a damaged cipher text; a letter deep in digits to
+// pack), so the file is as it was before the run.
+TEST_F(CliFaults, FailedRunLeavesStandardOutputFileAsItWas)
 {
     std::string cipher = encrypt(lettersOf(1 << 20), 64, false);
     cipher[cipher.size() - 3] = 'x';
     writeAll(dir / "damaged", cipher);
-    writeAll(dir / "out", "kept\n");
-    // The shell opens the output, as a script's redirection does: appended to, or fresh.
-    const auto decryptInto = [&](const char* redirection, const fs::path& out) {
-        const std::string script =
-            std::string(R"("$0" decrypt --key-size 64 --unpacked --password-file "$1" "$2" )") +
-            redirection + R"("$3")";
-        return shell(script, {passwordFile, dir / "damaged", out});
-    };
-    const ProcessResult r = decryptInto(">>", dir / "out");
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(readAll(dir / "out"), "kept\n");
-    const ProcessResult fresh = decryptInto(">", dir / "fresh");
-    EXPECT_EQ(fresh.exitCode, 1) << fresh.err;
-    EXPECT_EQ(fs::file_size(dir / "fresh"), 0u);
+    std::string digits(std::size_t(8) << 20, '7');
+    digits[digits.size() - 5] = 'x';
+    writeAll(dir / "digits", digits);
+    const std::string decrypt =
+        R"("$0" decrypt --key-size 64 --unpacked --password-file "$1" "$2" )";
+    const std::string pack = R"("$0" pack "$4" )";
+    for (const std::string& command : {decrypt, pack}) {
+        writeAll(dir / "out", "kept\n");
+        fs::remove(dir / "fresh");
+        // The shell opens the output, as a script's redirection does: appended to, or fresh.
+        const auto runInto = [&](const char* redirection, const fs::path& out) {
+            return shell(command + redirection + R"("$3")",
+                         {passwordFile, dir / "damaged", out, dir / "digits"});
+        };
+        const ProcessResult r = runInto(">>", dir / "out");
+        EXPECT_NE(r.exitCode, 0) << command;
+        EXPECT_EQ(readAll(dir / "out"), "kept\n") << command;
+        const ProcessResult fresh = runInto(">", dir / "fresh");
+        EXPECT_NE(fresh.exitCode, 0) << command;
+        EXPECT_EQ(fs::file_size(dir / "fresh"), 0u) << command;
+    }
 }
 
 // Names from the command line are the bytes given: one that is not UTF-8 names that file, never
