@@ -14,9 +14,6 @@ namespace {
 // deciphering it (some 30 us).
 constexpr std::size_t segmentTarget = std::size_t(1) << 19;
 constexpr unsigned maxWorkers = 4;
-// Plain text held on one processor before it goes to the output: the output's writer thread then
-// takes its turn on the processor a few times per megabyte, not once per chunk read.
-constexpr std::size_t readyTarget = std::size_t(1) << 18;
 
 // Feeds a piece of the text that is not its end (the end's blanks were held back before the
 // piece was cut) to `decryptor`, whose digit count is `fed` before it. A Decryptor takes blanks
@@ -58,7 +55,6 @@ ParallelDecryptor::ParallelDecryptor(const KeySize& size, std::string_view passw
     if (workers <= 1) {
         // Threads would only take turns on one processor.
         single_ = std::make_unique<Vornaldec::Decryptor>(size, password, fallback, packed);
-        ready_.reserve(2 * readyTarget);
         return;
     }
     const std::size_t cycle = std::size_t(size.header_length()); // N groups of eight digits
@@ -84,9 +80,7 @@ ParallelDecryptor::~ParallelDecryptor()
 void ParallelDecryptor::update(std::string_view cipher, std::string& out)
 {
     if (single_) {
-        single_->update(cipher, ready_);
-        if (ready_.size() >= readyTarget)
-            release(out);
+        single_->update(cipher, out);
         return;
     }
     if (packed_)
@@ -99,8 +93,7 @@ void ParallelDecryptor::update(std::string_view cipher, std::string& out)
 void ParallelDecryptor::finish(std::string& out)
 {
     if (single_) {
-        single_->finish(ready_);
-        release(out);
+        single_->finish(out);
         return;
     }
     if (header_.size() < std::size_t(size_.header_length())) {
@@ -120,12 +113,6 @@ void ParallelDecryptor::finish(std::string& out)
     dispatch(true, out);
     while (inFlight_ > 0)
         collectOne(out);
-}
-
-void ParallelDecryptor::release(std::string& out)
-{
-    out.append(ready_);
-    ready_.clear();
 }
 
 void ParallelDecryptor::feedDigits(std::string_view digits, std::string& out)

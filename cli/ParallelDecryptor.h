@@ -73,15 +73,13 @@ private:
     void collectOne(std::string& out);
     void work();
     void decipher(Worker& worker, Slot& slot) const;
-    void release(std::string& out);
 
     KeySize size_;
     Secret password_;
     Secret fallback_;
     bool packed_;
     std::unique_ptr<Vornaldec::Decryptor> single_; // on one processor, the whole decryption
-    std::string ready_;                  // its plain text, handed on in pieces worth a write
-    Vornaldec::TrailingBlanks trailing_; // for a text that is not packed
+    Vornaldec::TrailingBlanks trailing_;           // for a text that is not packed
     std::string header_;
     std::string pending_; // the next segment's digits, or its packed characters so far
     // A packed text: the digits that pending_'s characters unpack to, the digits of the first

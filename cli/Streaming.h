@@ -14,28 +14,33 @@ namespace kelvane::cli {
 /// outputs wait for the writer thread at a time.
 inline constexpr std::size_t chunkSize = std::size_t(1) << 16;
 
+/// Output is handed to the writer thread once this much has gathered (and at the end): on one
+/// processor the writer then takes its turn a few times per megabyte, not once per chunk read.
+inline constexpr std::size_t writeTarget = std::size_t(1) << 18;
+
 /// Feeds `in` to `transform` chunk by chunk, starting with `first` (already read from `in`),
-/// writes each step's output and commits `out` after finish(). `Transform` has
+/// writes the output and commits `out` after finish(). `Transform` has
 /// update(std::string_view, std::string&) and finish(std::string&), as the engine's
 /// Encryptor, Decryptor, Packer and Unpacker do.
 template <class Transform>
 void streamThrough(Transform& transform, std::string_view first, InputStream& in, OutputSink& out,
                    std::size_t growth)
 {
+    // Room for what gathers and one step more, made once: every buffer handed round then has
+    // the same room.
     std::string produced;
-    produced.reserve(chunkSize * growth + 4096);
+    produced.reserve(writeTarget + chunkSize * growth + 4096);
     std::string_view chunk = first;
     for (;;) {
         if (!chunk.empty()) {
-            produced.clear();
             transform.update(chunk, produced);
-            out.write(produced);
+            if (produced.size() >= writeTarget)
+                out.write(produced);
         }
         if (in.atEnd())
             break;
         chunk = in.read(chunkSize);
     }
-    produced.clear();
     transform.finish(produced);
     out.write(produced);
     out.commit();
