@@ -44,6 +44,8 @@ std::string prose(const std::vector<std::string>& words, std::size_t size, std::
         }
     }
     text.resize(size);
+    // Blanks after the last whole word, so that no UTF-8 character is cut.
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(text.rfind(' ')), text.end(), ' ');
     return text;
 }
 
@@ -74,11 +76,12 @@ struct Figures {
     double keystrokeMs = 0;
     double findMs = 0;
     double bytesPerByte = 0;
+    bool found = false;
 };
 
 // The document opened as the window opens a file: its set found and its index built (on the
 // reading's worker there, here), handed to the editor and the first screen drawn.
-Figures measure(std::string text, const QString& needle)
+Figures measure(const std::function<std::string()>& make, const QString& needle)
 {
     Figures f;
     TextEditor editor;
@@ -86,6 +89,7 @@ Figures measure(std::string text, const QString& needle)
     editor.show();
     editor.grab();
     const std::size_t before = residentBytes();
+    std::string text = make();
     const std::size_t size = text.size();
     Charset charset = Charset::Windows1252;
     f.detectMs = millisecondsOf([&] { charset = charset::detect(text); });
@@ -112,7 +116,9 @@ Figures measure(std::string text, const QString& needle)
     f.keystrokeMs = sum / static_cast<double>(times.size());
     editor.setCursorPosition(0);
     static_cast<void>(editor.textView()); // the edits joined first, as any find after them does
-    f.findMs = millisecondsOf([&] { editor.find(needle, false, false); });
+    bool found = false;
+    f.findMs = millisecondsOf([&] { found = editor.find(needle, false, false); });
+    f.found = found;
     return f;
 }
 
@@ -140,25 +146,29 @@ void measureCharsets()
                          "ignoring case of a word near the end, memory per byte"));
     for (const Shape& shape : shapes) {
         for (const bool utf8 : {false, true}) {
-            std::string text = utf8 ? prose(russian, shape.size, shape.lineBytes, "\n")
-                                    : prose(latin, shape.size, shape.lineBytes, "\r\n");
-            // The word to find, 20 bytes before the end.
+            // The word to find, inserted after a blank some 40 bytes before the end.
             const std::string word =
                 utf8 ? "\xd0\x9a\xd0\x9e\xd0\x9b\xd0\x9e\xd0\x9a\xd0\x9e\xd0\x9b" // КОЛОКОЛ
                      : "CLOCHETTE";
             const std::string inText =
                 utf8 ? "\xd0\xba\xd0\xbe\xd0\xbb\xd0\xbe\xd0\xba\xd0\xbe\xd0\xbb" : "clochette";
-            text.replace(text.size() - 20 - inText.size(), inText.size(), inText);
+            const auto make = [&] {
+                std::string text = utf8 ? prose(russian, shape.size, shape.lineBytes, "\n")
+                                        : prose(latin, shape.size, shape.lineBytes, "\r\n");
+                text.insert(text.rfind(' ', text.size() - 40) + 1, inText + ' ');
+                return text;
+            };
             const QString needle = utf8 ? QString::fromUtf8(word.data(), qsizetype(word.size()))
                                         : QString::fromLatin1(word.data(), qsizetype(word.size()));
-            const Figures f = measure(std::move(text), needle);
+            const Figures f = measure(make, needle);
             print(QStringLiteral("  %1, %2: detect %3, open %4, Ctrl+End %5, keystroke %6, find "
-                                 "%7, %8 bytes per byte")
+                                 "%7%9, %8 bytes per byte")
                       .arg(QString::fromLatin1(shape.name),
                            utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252"),
                            ms(f.detectMs), ms(f.openMs), ms(f.endMs), ms(f.keystrokeMs),
                            ms(f.findMs))
-                      .arg(f.bytesPerByte, 0, 'f', 3));
+                      .arg(f.bytesPerByte, 0, 'f', 3)
+                      .arg(f.found ? QString() : QStringLiteral(" (not found)")));
         }
     }
 }

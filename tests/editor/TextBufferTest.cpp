@@ -242,6 +242,32 @@ TEST_P(TextBufferBlocks, SwitchingTheCharacterSetKeepsTheLines)
     expectMatchesModel(buffer, model);
 }
 
+TEST_P(TextBufferBlocks, LongUtf8LinesMatchPlainString)
+{
+    // Lines of thousands of bytes of letters, wide characters and marks, a tab now and then, so
+    // that a block's cells are measured from the places its scan keeps.
+    std::mt19937 random(3);
+    const std::string pieces[] = {"\xd0\x9f\xd1\x80\xd0\xb8", "\xe6\x97\xa5", "e\xcc\x81", " ",
+                                  "ab"};
+    std::string model;
+    for (int i = 0; i < 2500; ++i)
+        model += i % 700 == 699   ? "\n"
+                 : i % 150 == 149 ? "\t"
+                                  : pieces[random() % std::size(pieces)];
+    TextBuffer buffer;
+    buffer.setBlockBytes(GetParam());
+    buffer.assign(model, Charset::Utf8);
+    expectMatchesModel(buffer, model);
+    for (const auto& [pos, erase, insert] :
+         {std::tuple<std::size_t, std::size_t, std::string>{300, 0, "\xe6\x97\xa5\t"},
+          {2000, 7, "x"},
+          {10, 0, "\xcc\x81\xcc\x81"}}) {
+        model.replace(pos, erase, insert);
+        buffer.replace(pos, erase, insert);
+        expectMatchesModel(buffer, model);
+    }
+}
+
 TEST(TextBuffer, UsesTheCharactersOfTheCharacterSet)
 {
     // "Kö日\u0301" with a stray continuation byte: four characters and one invalid byte.
@@ -262,6 +288,45 @@ TEST(TextBuffer, UsesTheCharactersOfTheCharacterSet)
     buffer.setCharset(Charset::Windows1252);
     EXPECT_EQ(buffer.characterCount(), text.size());
     EXPECT_EQ(buffer.lineCells(0), text.size());
+}
+
+TEST(Utf8, ValidityAsEveryCharacterDecodedInTurn)
+{
+    // Long runs of plain text (taken 64 bytes at a time) with a broken or odd sequence at
+    // every offset of a block.
+    const std::string breaks[] = {"\xc3",
+                                  "\x80",
+                                  "\xc0\x80",
+                                  "\xed\xa0\x80",
+                                  "\xf4\x90\x80\x80",
+                                  "\xe2\x82\xac",
+                                  "\xcc\x81",
+                                  "\xf0\x9f\x98\x80",
+                                  "A"};
+    const std::string plain = "\xd0\x9f\xd1\x80\xd0\xb8 caf\xc3\xa9 ";
+    std::string text;
+    while (text.size() < 300)
+        text += plain;
+    for (const std::string& odd : breaks)
+        for (std::size_t at = 100; at < 230; ++at) {
+            std::string t = text;
+            t.insert(at, odd);
+            bool valid = true;
+            bool allAscii = true;
+            for (std::size_t i = 0; i < t.size();) {
+                const utf8::Unit u = utf8::decode(t, i);
+                valid = valid && u.valid;
+                allAscii = allAscii && u.code < 0x80;
+                i += u.length;
+            }
+            bool ascii = true;
+            ASSERT_EQ(utf8::isValid(t, &ascii), valid) << at;
+            if (valid)
+                ASSERT_EQ(ascii, allAscii);
+        }
+    bool ascii = false;
+    EXPECT_TRUE(utf8::isValid(std::string(1000, 'a'), &ascii));
+    EXPECT_TRUE(ascii);
 }
 
 TEST(TextBuffer, NewBreaksFollowTheText)

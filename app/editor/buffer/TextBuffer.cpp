@@ -103,6 +103,8 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
     s.tabs.clear();
     s.tabCells.clear();
     s.tabEnds.clear();
+    s.marks.clear();
+    s.markCells.clear();
     s.counts = {};
     const std::size_t start = blockStart(i);
     const std::size_t end = blockStart(i + 1);
@@ -113,6 +115,15 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
     std::size_t cell = cellOf(i);
     std::size_t anchor = from; // no tab or break between here and the byte looked at
     auto upTo = [&](std::size_t to) {
+        while (charset_ == Charset::Utf8 && to > anchor + markBytes) {
+            const utf8::Measure m = utf8::measure(s.bytes, anchor, anchor + markBytes);
+            cell += m.cells;
+            s.counts.units += m.units;
+            s.counts.odd += m.odd;
+            anchor = m.end;
+            s.marks.push_back(static_cast<std::uint32_t>(anchor - from));
+            s.markCells.push_back(cell);
+        }
         const utf8::Measure m = detail::measure(charset_, s.bytes, anchor, to);
         cell += m.cells;
         s.counts.units += m.units;
@@ -292,6 +303,12 @@ std::size_t TextBuffer::column(std::size_t pos) const
         from = s.tabs[k] + std::size_t(1);
         cell = s.tabEnds[k];
     }
+    const auto mark = std::upper_bound(s.marks.begin(), s.marks.end(), at);
+    if (mark != s.marks.begin() && *(mark - 1) >= from) {
+        const std::size_t k = static_cast<std::size_t>(mark - s.marks.begin()) - 1;
+        from = s.marks[k];
+        cell = s.markCells[k];
+    }
     return cell + detail::measure(charset_, s.bytes, s.before + from, s.before + at).cells;
 }
 
@@ -340,16 +357,20 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
     } else {
         // Character by character from the last place whose cell is known.
         const std::size_t base = blockAt - s.before;
+        // The last mark between here and the limit whose cell is not past `cell`.
+        const auto lo = std::lower_bound(s.marks.begin(), s.marks.end(), from - blockAt);
+        const auto hi = std::lower_bound(lo, s.marks.end(), limit - blockAt);
+        const auto cells = s.markCells.begin() + (lo - s.marks.begin());
+        const auto m = std::upper_bound(cells, cells + (hi - lo), cell) - cells;
+        if (m > 0) {
+            from = blockAt + *(lo + (m - 1));
+            at = *(cells + (m - 1));
+        }
         std::size_t p = from - base;
         const std::size_t stop = limit - base;
         while (p < stop && !utf8::startsUnit(s.bytes, p))
             ++p;
-        while (p < stop && at < cell) {
-            const utf8::Unit u = utf8::decode(s.bytes, p);
-            at += static_cast<std::size_t>(u.valid ? unicode::width(u.code) : 1);
-            p += u.length;
-        }
-        pos = base + p;
+        pos = base + utf8::advance(s.bytes, p, stop, at, cell);
     }
     if (at < cell)
         pos = beforeTab ? blockAt + *k + 1 : std::min(end, pos);

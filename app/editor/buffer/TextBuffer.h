@@ -177,12 +177,17 @@ private:
         std::vector<std::uint32_t> tabs;
         std::vector<std::size_t> tabCells;
         std::vector<std::size_t> tabEnds;
+        // In UTF-8, a character start every markBytes or so and the cell there, so that a
+        // place's cell is measured from at most that far.
+        std::vector<std::uint32_t> marks;
+        std::vector<std::size_t> markCells;
         Block counts; // of the block alone, start its size
         std::size_t endCell = 0;
     };
     static constexpr std::size_t npos = ~std::size_t(0);
     // How far a character reaches past its first byte.
     static constexpr std::size_t reachBack = 3;
+    static constexpr std::size_t markBytes = 128;
     friend struct BlockBuilder;
 
     void reset();

@@ -3,6 +3,7 @@
 #include "UnicodeTables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace kelvane::unicode {
@@ -33,15 +34,32 @@ const std::vector<std::pair<char32_t, char32_t>>& byFolding()
 
 } // namespace
 
-int width(char32_t c)
+namespace {
+
+int widthOfRanges(char32_t c)
 {
-    if (c < 0x300)
-        return 1;
     if (inRanges(tables::zeroWidth, tables::zeroWidthCount, c))
         return 0;
     if (c >= 0x1100 && inRanges(tables::doubleWidth, tables::doubleWidthCount, c))
         return 2;
     return 1;
+}
+
+} // namespace
+
+int width(char32_t c)
+{
+    if (c < 0x300)
+        return 1;
+    // The basic plane from a table of its own (64 KiB), since text of one script asks for the
+    // same few hundred characters again and again.
+    static const std::vector<std::uint8_t> basic = [] {
+        std::vector<std::uint8_t> out(0x10000);
+        for (char32_t k = 0; k < out.size(); ++k)
+            out[k] = static_cast<std::uint8_t>(widthOfRanges(k));
+        return out;
+    }();
+    return c < basic.size() ? basic[c] : widthOfRanges(c);
 }
 
 char32_t fold(char32_t c)

@@ -109,28 +109,82 @@ inline __m128i inRange(__m128i v, int lo, int hi)
     return _mm_and_si128(low, high);
 }
 
-// Whether the sixteen bytes at p hold only ASCII and the two-byte characters of the leads C2
-// to CB, CE to D1 and D3 to D5 (Latin, Greek, Cyrillic and Armenian letters, none a combining
-// mark, each one cell), each lead followed by its continuation byte; `carry` says that the
-// first byte continues a lead before it, and becomes whether the last byte is a lead. `units`
-// receives how many characters start there.
-inline bool plainChunk(const unsigned char* p, unsigned& carry, std::size_t& units)
+// Whether the first `k` (1 to 16) of the sixteen bytes at p hold only ASCII and the two-byte
+// characters of the leads C2 to CB, CE to D1 and D3 to D5 (Latin, Greek, Cyrillic and Armenian
+// letters, none a combining mark, each one cell), each lead followed by its continuation byte;
+// `carry` says that the first byte continues a lead before it, and becomes whether the k-th
+// byte is a lead. `units` receives how many characters start there. All sixteen bytes must be
+// readable.
+inline bool plainChunk(const unsigned char* p, unsigned& carry, std::size_t& units, unsigned k = 16)
 {
+    const unsigned mask = k >= 16 ? 0xFFFFu : (1u << k) - 1;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & mask;
     if (high == 0 && carry == 0) {
-        units = 16;
+        units = k;
         return true;
     }
     const unsigned cont =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
-    const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(inRange(v, -62, -53), inRange(v, -50, -47)), inRange(v, -45, -43))));
-    if ((high & ~cont & ~lead) != 0 || cont != (((lead << 1) | carry) & 0xFFFF))
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))) & mask;
+    const unsigned lead =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(inRange(v, -62, -53), inRange(v, -50, -47)), inRange(v, -45, -43)))) &
+        mask;
+    if ((high & ~cont & ~lead) != 0 || cont != (((lead << 1) | carry) & mask))
         return false;
-    units = static_cast<std::size_t>(16 - __builtin_popcount(cont));
-    carry = lead >> 15;
+    units = k - static_cast<std::size_t>(__builtin_popcount(cont));
+    carry = (lead >> (k - 1)) & 1;
     return true;
+}
+
+// The masks of 64 bytes at p: high bits, continuation bytes, plain leads (as plainChunk()).
+struct Masks {
+    std::uint64_t high, cont, lead;
+};
+inline Masks masks64(const unsigned char* p)
+{
+    Masks m{0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        // Plain leads: C2 to D5 but CC, CD and D2.
+        const __m128i range = inRange(v, -62, -43);
+        const __m128i marks =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                        _mm_set1_epi8(static_cast<char>(0xCC))),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xD2))));
+        const auto shift = static_cast<unsigned>(16 * k);
+        m.high |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(v))) << shift;
+        m.cont |= std::uint64_t(static_cast<unsigned>(
+                      _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))))
+                  << shift;
+        m.lead |=
+            std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(marks, range))))
+            << shift;
+    }
+    return m;
+}
+
+/// Bytes taken from p (of n) sixty-four at a time while they are plain text as plainChunk() has
+/// it; `units` grows by the characters that start in them, `high` is set where a byte has its
+/// high bit.
+inline std::size_t plainBlocks(const unsigned char* p, std::size_t n, unsigned& carry,
+                               std::size_t& units, bool* high = nullptr)
+{
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const Masks m = masks64(p + i);
+        if (high && m.high != 0)
+            *high = true;
+        if (m.high == 0 && carry == 0) {
+            units += 64;
+            continue;
+        }
+        if ((m.high & ~m.cont & ~m.lead) != 0 || m.cont != ((m.lead << 1) | carry))
+            break;
+        units += static_cast<std::size_t>(64 - __builtin_popcountll(m.cont));
+        carry = static_cast<unsigned>(m.lead >> 63);
+    }
+    return i;
 }
 #endif
 
@@ -145,12 +199,22 @@ Measure measure(std::string_view s, std::size_t from, std::size_t to)
     while (i < to && !startsUnit(s, i))
         ++i;
 #if defined(__SSE2__)
+    // The last chunk may reach past `to` where the bytes are there, its bytes past it left out.
     unsigned carry = 0;
     std::size_t n = 0;
-    while (i + 16 <= to && plainChunk(p + i, carry, n)) {
+    if (i < to) {
+        std::size_t units = 0;
+        i += plainBlocks(p + i, to - i, carry, units);
+        m.units += units;
+        m.cells += units;
+    }
+    while (i < to && i + 16 <= size) {
+        const auto k = static_cast<unsigned>(std::min<std::size_t>(16, to - i));
+        if (!plainChunk(p + i, carry, n, k))
+            break;
         m.units += n;
         m.cells += n;
-        i += 16;
+        i += k;
     }
     if (carry != 0 && i < size && isContinuation(p[i]))
         ++i; // the rest of the two-byte character counted before it
@@ -159,6 +223,39 @@ Measure measure(std::string_view s, std::size_t from, std::size_t to)
         measureOne(p, size, i, m);
     m.end = std::max(i, from);
     return m;
+}
+
+std::size_t advance(std::string_view s, std::size_t from, std::size_t to, std::size_t& cell,
+                    std::size_t target)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t size = s.size();
+    std::size_t i = from;
+    while (i < to && cell < target) {
+#if defined(__SSE2__)
+        // Whole chunks that end before the target cell.
+        unsigned carry = 0;
+        std::size_t n = 0;
+        while (i + 16 <= to) {
+            unsigned next = carry;
+            if (!plainChunk(p + i, next, n) || cell + n >= target)
+                break;
+            carry = next;
+            cell += n;
+            i += 16;
+        }
+        if (carry != 0 && i < size && isContinuation(p[i]))
+            ++i;
+#endif
+        // Then character by character, for a chunk or up to the target.
+        const std::size_t stop = std::min(to, i + 16);
+        while (i < stop && cell < target) {
+            const Unit u = decode(p + i, size - i);
+            cell += static_cast<std::size_t>(u.valid ? unicode::width(u.code) : 1);
+            i += u.length;
+        }
+    }
+    return i;
 }
 
 bool isValid(std::string_view s, bool* ascii)
@@ -171,12 +268,14 @@ bool isValid(std::string_view s, bool* ascii)
 #if defined(__SSE2__)
         unsigned carry = 0;
         std::size_t n = 0;
-        const std::size_t from = i;
+        bool high = false;
+        i += plainBlocks(p + i, size - i, carry, n, &high);
+        const std::size_t blocks = i;
         while (i + 16 <= size && plainChunk(p + i, carry, n))
             i += 16;
-        if (allAscii && i > from)
-            allAscii = static_cast<std::size_t>(std::count_if(
-                           p + from, p + i, [](unsigned char b) { return b >= 0x80; })) == 0;
+        if (allAscii &&
+            (high || std::any_of(p + blocks, p + i, [](unsigned char b) { return b >= 0x80; })))
+            allAscii = false;
         if (carry != 0) {
             if (i >= size || !isContinuation(p[i]))
                 return false;

@@ -50,6 +50,12 @@ struct Measure {
 /// at a step.
 Measure measure(std::string_view s, std::size_t from, std::size_t to);
 
+/// From `from` (a character's start, in cell `cell`), the first character start before `to`
+/// whose cell is at least `target`, or where the characters that start before `to` end; `cell`
+/// becomes the cell there. Plain text goes sixteen bytes at a step, as in measure().
+std::size_t advance(std::string_view s, std::size_t from, std::size_t to, std::size_t& cell,
+                    std::size_t target);
+
 /// Whether `s` is valid UTF-8; `ascii` tells whether it is all ASCII as well.
 bool isValid(std::string_view s, bool* ascii = nullptr);
 
