@@ -358,12 +358,12 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
         // Character by character from the last place whose cell is known.
         const std::size_t base = blockAt - s.before;
         // The last mark between here and the limit whose cell is not past `cell`.
-        const auto lo = std::lower_bound(s.marks.begin(), s.marks.end(), from - blockAt);
-        const auto hi = std::lower_bound(lo, s.marks.end(), limit - blockAt);
-        const auto cells = s.markCells.begin() + (lo - s.marks.begin());
-        const auto m = std::upper_bound(cells, cells + (hi - lo), cell) - cells;
+        const auto low = std::lower_bound(s.marks.begin(), s.marks.end(), from - blockAt);
+        const auto high = std::lower_bound(low, s.marks.end(), limit - blockAt);
+        const auto cells = s.markCells.begin() + (low - s.marks.begin());
+        const auto m = std::upper_bound(cells, cells + (high - low), cell) - cells;
         if (m > 0) {
-            from = blockAt + *(lo + (m - 1));
+            from = blockAt + *(low + (m - 1));
             at = *(cells + (m - 1));
         }
         std::size_t p = from - base;
