@@ -321,8 +321,9 @@ TEST(Utf8, ValidityAsEveryCharacterDecodedInTurn)
             }
             bool ascii = true;
             ASSERT_EQ(utf8::isValid(t, &ascii), valid) << at;
-            if (valid)
+            if (valid) {
                 ASSERT_EQ(ascii, allAscii);
+            }
         }
     bool ascii = false;
     EXPECT_TRUE(utf8::isValid(std::string(1000, 'a'), &ascii));
