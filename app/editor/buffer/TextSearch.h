@@ -2,7 +2,9 @@
 // Finding text in the document: Qt-free, fast on a text of any size. A pattern knows, for each
 // of its characters, the byte strings that match it: the character's own bytes, or ignoring
 // case, the bytes of every character that folds as it does (Unicode's simple case folding), so
-// that in UTF-8 a match can be longer or shorter than the text searched for.
+// that in UTF-8 a match can be longer or shorter than the text searched for. Hand-written:
+// std::boyer_moore_horspool_searcher compares element by element, so it cannot take matches of
+// another length than the needle.
 
 #include <array>
 #include <cstddef>

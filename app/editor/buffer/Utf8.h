@@ -3,6 +3,8 @@
 // overlong form, no surrogate, nothing past U+10FFFF) is one character; every other byte is a
 // character of its own, which the view shows through the code page. UTF-8 synchronises itself,
 // so whether a character starts at an offset is known from the three bytes before it.
+// Hand-written: the standard library has no UTF-8 decoder left (std::codecvt is deprecated), the
+// buffer uses no Qt, and Qt's decoder turns such a byte into U+FFFD, losing which byte it was.
 
 #include <cstddef>
 #include <cstdint>
