@@ -10,7 +10,10 @@ import time
 import pyatspi
 
 program, document = sys.argv[1], sys.argv[2]
-expected = open(document, "rb").read().decode("cp1252")
+# "utf8": the document is UTF-8 (German, Russian and Japanese lines ending in LF), read back in
+# characters; otherwise Windows-1252, read and edited in full.
+utf8 = len(sys.argv) > 3 and sys.argv[3] == "utf8"
+expected = open(document, "rb").read().decode("utf-8" if utf8 else "cp1252")
 failures = []
 
 
@@ -66,6 +69,19 @@ try:
         wait_for(lambda: True if text.characterCount == len(expected) else None, 10)
         check("character count", text.characterCount, len(expected))
         check("whole text", text.getText(0, -1), expected)
+        if utf8:
+            check("line at offset 26", text.getTextAtOffset(26, pyatspi.TEXT_BOUNDARY_LINE_START)[0],
+                  "\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440\n")
+            check("word at offset 11",
+                  text.getTextAtOffset(11, pyatspi.TEXT_BOUNDARY_WORD_START)[0], "K\u00f6ln")
+            text.setCaretOffset(12)
+            check("caret", wait_for(lambda: text.caretOffset if text.caretOffset == 12 else None, 5),
+                  12)
+            document_text.queryEditableText().insertText(0, "\u00dc ", 2)
+            check("after an insertion",
+                  wait_for(lambda: text.getText(0, 2) if text.getText(0, 2) == "\u00dc " else None,
+                           5), "\u00dc ")
+            raise SystemExit
         check("line at offset 3",
               text.getTextAtOffset(3, pyatspi.TEXT_BOUNDARY_LINE_START)[0], "first line\r\n")
         check("word at offset 14",

@@ -22,3 +22,6 @@ start_own_display 1280x1024x24
 printf 'first line\r\nsecond caf\xe9 line\n' >"$work/doc.txt"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 dbus-run-session -- "$python" "$here/AccessibilityBusCheck.py" "$program" "$work/doc.txt"
+# A UTF-8 document with lone LFs, read back in characters.
+printf 'Gr\xc3\xbc\xc3\x9fe aus K\xc3\xb6ln \xe2\x80\x93 caf\xc3\xa9 \xe2\x82\xac5\n\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88\n' >"$work/utf8.txt"
+dbus-run-session -- "$python" "$here/AccessibilityBusCheck.py" "$program" "$work/utf8.txt" utf8
