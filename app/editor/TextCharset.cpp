@@ -8,6 +8,7 @@
 
 #include <langinfo.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace kelvane::charset {
@@ -65,6 +66,98 @@ std::string encodeReplacing(const QString& text, Charset charset, bool* replaced
         } else {
             utf8::append(out, c);
         }
+    }
+    if (replaced)
+        *replaced = any;
+    return out;
+}
+
+namespace {
+
+// The first byte at or after `i` that is not ASCII, or is `special`; `end` when there is none.
+std::size_t plainRun(const unsigned char* p, std::size_t i, std::size_t end, unsigned char special,
+                     unsigned char special2)
+{
+    const auto has = [](std::uint64_t word, unsigned char b) {
+        const std::uint64_t x = word ^ (0x0101010101010101ULL * b);
+        return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+    };
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080ULL) || has(word, special) || has(word, special2))
+            break;
+    }
+    while (i < end && p[i] < 0x80 && p[i] != special && p[i] != special2)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+void appendForClipboard(std::string_view bytes, Charset charset, QByteArray& out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = plainRun(p, i, n, '\r', '\r');
+        out.append(bytes.data() + i, static_cast<qsizetype>(run - i));
+        if ((i = run) == n)
+            break;
+        if (p[i] == '\r') {
+            if (i + 1 == n || p[i + 1] != '\n')
+                out.append('\r');
+            ++i; // a CR LF's LF goes with the next run
+            continue;
+        }
+        std::size_t length = 1;
+        char32_t c = windows1252()[p[i]];
+        if (charset == Charset::Utf8) {
+            const utf8::Unit u = utf8::decode(bytes, i);
+            length = u.length;
+            if (u.valid) {
+                out.append(bytes.data() + i, length);
+                i += length;
+                continue;
+            }
+        }
+        std::string code;
+        utf8::append(code, c);
+        out.append(code.data(), static_cast<qsizetype>(code.size()));
+        i += length;
+    }
+}
+
+std::string fromClipboard(std::string_view text, Charset charset, std::string_view lineBreak,
+                          bool* replaced)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    bool any = false;
+    std::string out;
+    out.reserve(n + n / 16 + 16);
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = plainRun(p, i, n, '\r', '\n');
+        out.append(text.data() + i, run - i);
+        if ((i = run) == n)
+            break;
+        if (p[i] == '\r' || p[i] == '\n') {
+            i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+            out.append(lineBreak);
+            continue;
+        }
+        const utf8::Unit u = utf8::decode(text, i);
+        if (u.code == 0x2028 || u.code == 0x2029) {
+            out.append(lineBreak);
+        } else if (charset == Charset::Utf8) {
+            out.append(text.data() + i, u.length);
+        } else if (const auto b = codepage::from_unicode(u.code)) {
+            out += static_cast<char>(*b);
+        } else {
+            out += '?';
+            any = true;
+        }
+        i += u.length;
     }
     if (replaced)
         *replaced = any;

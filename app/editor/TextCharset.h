@@ -5,6 +5,7 @@
 
 #include "Charset.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -23,6 +24,16 @@ QString decode(std::string_view bytes, Charset charset);
 std::optional<std::string> encode(const QString& text, Charset charset);
 /// The same with each character outside the set as '?'; `replaced` says whether there was one.
 std::string encodeReplacing(const QString& text, Charset charset, bool* replaced = nullptr);
+/// What the clipboard is given of `bytes`: the characters decode() reads, in UTF-8, each CR LF as
+/// LF (the system's line break), appended to `out` in one pass. A piece of a longer text must not
+/// end inside a character or between a CR and its LF.
+void appendForClipboard(std::string_view bytes, Charset charset, QByteArray& out);
+/// What a paste of the valid UTF-8 `text` inserts: its characters in `charset`, each line break
+/// (CR LF, CR, LF, U+2028, U+2029) as `lineBreak`, a character the set cannot hold as '?', which
+/// `replaced` then says. The same as encodeReplacing() of the decoded text with its breaks
+/// changed, in one pass and without the UTF-16 text.
+std::string fromClipboard(std::string_view text, Charset charset, std::string_view lineBreak,
+                          bool* replaced);
 /// How the code page reads each byte, for searching a Windows-1252 text.
 const std::array<char32_t, 256>& windows1252();
 /// The name a person knows the set by: "UTF-8", "Windows-1252".

@@ -5,6 +5,7 @@
 #include "TextCharset.h"
 #include "TextEditorAccessible.h"
 #include "TextEditorPrivate.h"
+#include "Utf8.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -626,15 +627,57 @@ void TextEditor::cut()
 
 void TextEditor::copy()
 {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(clipboardText(decode(selectedText())));
+    if (!hasSelection())
+        return;
+    // The clipboard's text is made once, in its final form (UTF-8, the system's line breaks),
+    // straight from the buffer a block at a time: no copy of the bytes, no UTF-16 text, nothing
+    // for the toolkit to encode again when another program asks. A later edit cannot change it.
+    QByteArray text;
+    const std::size_t start = d->selectionStart(), end = d->selectionEnd();
+    text.reserve(static_cast<qsizetype>(end - start));
+    constexpr std::size_t block = std::size_t(1) << 20;
+    std::string scratch;
+    for (std::size_t pos = start; pos < end;) {
+        std::string_view piece = d->buffer.bytes().window(pos, std::min(block, end - pos), scratch);
+        if (pos + piece.size() < end) {
+            // Not inside a character, nor between a CR and its LF: a block that may end inside a
+            // sequence ends before the byte that leads it.
+            std::size_t cut = piece.size();
+            while (piece.size() - cut < 3 && utf8::isContinuation(piece[cut - 1]))
+                --cut;
+            cut = static_cast<unsigned char>(piece[cut - 1]) & 0x80 ? cut - 1 : piece.size();
+            if (piece[cut - 1] == '\r')
+                --cut;
+            piece = piece.substr(0, cut);
+        }
+        charset::appendForClipboard(piece, d->buffer.charset(), text);
+        pos += piece.size();
+    }
+    auto* offered = new QMimeData;
+    offered->setData(QStringLiteral("text/plain"), text);
+    QGuiApplication::clipboard()->setMimeData(offered);
 }
 
 void TextEditor::paste()
 {
     if (d->readOnly)
         return;
-    insertText(QGuiApplication::clipboard()->text());
+    // Taken as the UTF-8 bytes the clipboard holds and turned into the document's bytes in one
+    // pass, which are all that is left of them when the edit copies them in; anything that is not
+    // UTF-8 goes through the text Qt decodes.
+    bool replaced = false;
+    std::string bytes;
+    {
+        const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+        const QByteArray utf8 = held ? held->data(QStringLiteral("text/plain")) : QByteArray();
+        const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        if (utf8.isEmpty() || !utf8::isValid(text)) {
+            insertText(QGuiApplication::clipboard()->text());
+            return;
+        }
+        bytes = charset::fromClipboard(text, d->buffer.charset(), d->buffer.lineBreak(), &replaced);
+    }
+    insertBytes(bytes, replaced);
 }
 
 void TextEditor::insertText(const QString& text)
@@ -645,6 +688,11 @@ void TextEditor::insertText(const QString& text)
     const QString lineBreak = QString::fromLatin1(d->buffer.lineBreak());
     const std::string bytes =
         charset::encodeReplacing(withBreaks(text, lineBreak), d->buffer.charset(), &replaced);
+    insertBytes(bytes, replaced);
+}
+
+void TextEditor::insertBytes(const std::string& bytes, bool replaced)
+{
     d->history.closeTyping();
     d->edit(d->selectionStart(), d->selectionEnd() - d->selectionStart(), bytes, false);
     if (replaced)

@@ -216,6 +216,9 @@ protected:
 private:
     /// What setText and setBuffer share around `assign`, which makes the history step.
     void replaceDocument(const std::function<void()>& assign);
+    /// What Paste and insertText share: `bytes` in place of the selection, one step, and the
+    /// note when characters were `replaced` by '?'.
+    void insertBytes(const std::string& bytes, bool replaced);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void commandSaysSoAndKeepsTheDocument_data();
     void commandSaysSoAndKeepsTheDocument();
     void primarySelectionOfAHugeSelectAllIsNotOffered();
+    void copyAndCutOfAHugeSelectionNeedNoCopyOfIt_data();
+    void copyAndCutOfAHugeSelectionNeedNoCopyOfIt();
     void saveSaysSoAndKeepsTheFile_data();
     void saveSaysSoAndKeepsTheFile();
 };
@@ -43,8 +45,6 @@ void OutOfMemoryTest::commandSaysSoAndKeepsTheDocument_data()
 {
     QTest::addColumn<QString>("command");
     QTest::newRow("Paste of a huge clipboard") << QStringLiteral("paste");
-    QTest::newRow("Copy of a huge selection") << QStringLiteral("copy");
-    QTest::newRow("Cut of a huge selection") << QStringLiteral("cut");
     QTest::newRow("Find in a document of many pieces") << QStringLiteral("find");
     QTest::newRow("Typing over a huge selection") << QStringLiteral("type");
     QTest::newRow("Undo of a huge paste") << QStringLiteral("undo");
@@ -63,15 +63,11 @@ void OutOfMemoryTest::commandSaysSoAndKeepsTheDocument()
     const QString huge(int(2 * megabyte), QLatin1Char('x'));
 
     std::string document = "a short letter\r\n";
-    if (command == QStringLiteral("copy") || command == QStringLiteral("cut"))
-        document = huge.toStdString();
     if (command == QStringLiteral("type"))
         document = huge.toStdString() + "the end";
     editor.setText(document);
     clipboard->setText(QStringLiteral("on the clipboard"));
-    if (command == QStringLiteral("copy") || command == QStringLiteral("cut")) {
-        edit.editSelectAll->trigger();
-    } else if (command == QStringLiteral("type")) {
+    if (command == QStringLiteral("type")) {
         editor.setCursorPosition(0);
         editor.setCursorPosition(2 * megabyte, true);
     } else if (command == QStringLiteral("find")) {
@@ -98,10 +94,6 @@ void OutOfMemoryTest::commandSaysSoAndKeepsTheDocument()
     failAllocationsFrom = megabyte;
     if (command == QStringLiteral("paste"))
         edit.editPaste->trigger();
-    else if (command == QStringLiteral("copy"))
-        edit.editCopy->trigger();
-    else if (command == QStringLiteral("cut"))
-        edit.editCut->trigger();
     else if (command == QStringLiteral("find"))
         edit.editFindNext->trigger();
     else if (command == QStringLiteral("type"))
@@ -150,6 +142,35 @@ void OutOfMemoryTest::primarySelectionOfAHugeSelectAllIsNotOffered()
     QCOMPARE(offered, QByteArray());
     QCOMPARE(selection->data(QStringLiteral("text/plain")).size(), qsizetype(2 * megabyte));
     QCOMPARE(form.Text1->size(), 2 * megabyte);
+}
+
+void OutOfMemoryTest::copyAndCutOfAHugeSelectionNeedNoCopyOfIt_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("Copy") << false;
+    QTest::newRow("Cut") << true;
+}
+
+// The clipboard's text is made straight from the buffer in its final form, so a copy of a huge
+// selection takes no copy of the bytes nor a UTF-16 text of them (each of which failed here).
+void OutOfMemoryTest::copyAndCutOfAHugeSelectionNeedNoCopyOfIt()
+{
+    QFETCH(bool, cut);
+    ScriptedToolkit toolkit;
+    Form1 form;
+    form.show();
+    EditCommands& edit = form.editCommands();
+    const std::string huge = std::string(2 * megabyte, 'x') + "\r\nend";
+    form.Text1->setText(huge);
+    edit.editSelectAll->trigger();
+    failAllocationsFrom = megabyte;
+    (cut ? edit.editCut : edit.editCopy)->trigger();
+    QCoreApplication::processEvents();
+    failAllocationsFrom = 0;
+    QCOMPARE(toolkit.messageTexts(), QStringList());
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+             QByteArray(2 * megabyte, 'x') + "\nend");
+    QCOMPARE(form.Text1->size(), cut ? 0 : huge.size());
 }
 
 void OutOfMemoryTest::saveSaysSoAndKeepsTheFile_data()

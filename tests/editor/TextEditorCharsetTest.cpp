@@ -6,9 +6,14 @@
 #include "TextEditor.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 using kelvane::Charset;
@@ -57,6 +62,8 @@ private Q_SLOTS:
     void wideAndCombiningCharactersTakeTheirCells();
     void pastedBreaksBecomeTheDocumentsOwn_data();
     void pastedBreaksBecomeTheDocumentsOwn();
+    void clipboardTextIsTheDecodedTextInEitherSet_data();
+    void clipboardTextIsTheDecodedTextInEitherSet();
     void switchingTheCharacterSetKeepsTheBytes();
     void wordsOfAnyScript();
 };
@@ -207,6 +214,63 @@ void TextEditorCharsetTest::pastedBreaksBecomeTheDocumentsOwn()
     editor->setCursorPosition(text.size());
     editor->insertText(QStringLiteral("1\r\n2\n3"));
     QCOMPARE(editor->text(), result);
+}
+
+void TextEditorCharsetTest::clipboardTextIsTheDecodedTextInEitherSet_data()
+{
+    QTest::addColumn<Charset>("charset");
+    QTest::newRow("UTF-8") << Charset::Utf8;
+    QTest::newRow("Windows-1252") << Charset::Windows1252;
+}
+
+// Copy makes the clipboard's UTF-8 straight from the bytes a block of 1 MiB at a time, and Paste
+// turns UTF-8 into the document's bytes in one pass: both give what the decoded text gives, also
+// where a character or a CR LF stands across a block's end and for bytes that are no UTF-8.
+void TextEditorCharsetTest::clipboardTextIsTheDecodedTextInEitherSet()
+{
+    QFETCH(Charset, charset);
+    std::mt19937 random(5);
+    const std::string pieces[] = {"a",
+                                  "\r\n",
+                                  "\r",
+                                  "\n",
+                                  "\xc3\xa9",
+                                  "\xe2\x82\xac",
+                                  "\xf0\x9f\x98\x80",
+                                  "\xe2\x80\xa8",
+                                  "\x80",
+                                  "\xff",
+                                  "\xe2\x82",
+                                  std::string(1, '\0')};
+    std::string body;
+    while (body.size() < 60000)
+        body += pieces[random() % std::size(pieces)];
+    // The first block's end swept across CR LFs and characters of two, three and four bytes.
+    const std::string across = "\r\n\xe2\x82\xac\xf0\x9f\x98\x80\r\n\xc3\xa9\r\xe2\x82\r\n";
+    for (std::size_t shift = 0; shift < across.size(); ++shift) {
+        std::string text = body;
+        text.resize((std::size_t(1) << 20) - shift, 'a');
+        text += across + body;
+        editor->setCharset(charset);
+        editor->setText(text);
+        editor->selectAll();
+        editor->copy();
+        QString expected = editor->decode(editor->selectedText());
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QByteArray copied =
+            QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+        QVERIFY2(copied == expected.toUtf8(), qPrintable(QStringLiteral("shift %1").arg(shift)));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        // Pasted back, as insertText gives the same text.
+        editor->setText("x\r\ny");
+        editor->setCursorPosition(1);
+        editor->paste();
+        const std::string pasted = editor->text();
+        editor->setText("x\r\ny");
+        editor->setCursorPosition(1);
+        editor->insertText(expected);
+        QVERIFY(pasted == editor->text());
+    }
 }
 
 void TextEditorCharsetTest::switchingTheCharacterSetKeepsTheBytes()
