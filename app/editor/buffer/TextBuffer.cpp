@@ -374,9 +374,23 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
     }
     if (at < cell)
         pos = beforeTab ? blockAt + *k + 1 : std::min(end, pos);
-    // Combining marks go with the character before them.
-    for (int marks = 0; marks < 32 && pos > start && pos < end && widthAt(pos) == 0; ++marks)
-        pos = nextCharacter(pos);
+    // Combining marks go with the character before them; read from the scan's bytes while they
+    // hold the character.
+    const std::size_t base = blockAt - s.before;
+    for (int marks = 0; marks < 32 && pos > start && pos < end; ++marks) {
+        if (charset_ == Charset::Windows1252)
+            break;
+        Character c;
+        if (pos - base + 4 <= s.bytes.size()) {
+            const utf8::Unit u = utf8::decode(s.bytes, pos - base);
+            c = {u.code, u.length, u.valid};
+        } else {
+            c = characterAt(pos);
+        }
+        if (!c.valid || c.code == '\t' || unicode::width(c.code) != 0)
+            break;
+        pos += c.length;
+    }
     return pos;
 }
 
