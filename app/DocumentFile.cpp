@@ -176,8 +176,9 @@ DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString
         // reading's time: they are done here too, so that the editor takes the document
         // without keeping the window from its events.
         if (document && r.status == ReadResult::Status::Done) {
-            const Charset charset = charset::detect(content);
-            document->assign(std::move(content), charset);
+            bool plain = false;
+            const Charset charset = charset::detect(content, &plain);
+            document->assign(std::move(content), charset, plain);
         }
     });
     Outcome outcome;

@@ -186,10 +186,12 @@ Charset ofLocale()
     return codeset && std::strcmp(codeset, "UTF-8") == 0 ? Charset::Utf8 : Charset::Windows1252;
 }
 
-Charset detect(std::string_view bytes)
+Charset detect(std::string_view bytes, bool* plain)
 {
     bool ascii = false;
-    if (!utf8::isValid(bytes, &ascii))
+    if (plain)
+        *plain = false;
+    if (!utf8::isValid(bytes, &ascii, plain))
         return Charset::Windows1252;
     return ascii ? ofLocale() : Charset::Utf8;
 }

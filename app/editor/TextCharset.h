@@ -42,7 +42,8 @@ QString name(Charset charset);
 Charset ofLocale();
 /// What an opened file is read in: a file that is valid UTF-8 and not all ASCII is UTF-8, one
 /// that is not valid UTF-8 is Windows-1252, an ASCII one takes the locale's. One pass over the
-/// bytes, sixteen at a time where they are ASCII or two-byte letters.
-Charset detect(std::string_view bytes);
+/// bytes, 64 at a time where they are ASCII or two-byte letters; `plain` tells whether they all
+/// were (for TextBuffer::assign).
+Charset detect(std::string_view bytes, bool* plain = nullptr);
 
 } // namespace kelvane::charset

@@ -92,10 +92,11 @@ Figures measure(const std::function<std::string()>& make, const QString& needle)
     std::string text = make();
     const std::size_t size = text.size();
     Charset charset = Charset::Windows1252;
-    f.detectMs = millisecondsOf([&] { charset = charset::detect(text); });
+    bool plain = false;
+    f.detectMs = millisecondsOf([&] { charset = charset::detect(text, &plain); });
     f.openMs = millisecondsOf([&] {
         TextBuffer document;
-        document.assign(std::move(text), charset);
+        document.assign(std::move(text), charset, plain);
         editor.setBuffer(std::move(document));
         editor.grab();
     });

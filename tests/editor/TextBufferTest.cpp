@@ -268,6 +268,28 @@ TEST_P(TextBufferBlocks, LongUtf8LinesMatchPlainString)
     }
 }
 
+TEST_P(TextBufferBlocks, PlainTextIndexedWithoutCheckingMatchesPlainString)
+{
+    // Text the detection found to be plain (ASCII and two-byte letters): the index counts its
+    // characters from its continuation bytes alone, and edits after go on as in any text.
+    std::mt19937 random(8);
+    const std::string pieces[] = {
+        "\xd0\x9f\xd1\x80\xd0\xb8", "caf\xc3\xa9", " ", "\t", "\n", "\r\n", "\xce\xb1\xce\xb2"};
+    std::string model;
+    while (model.size() < 3000)
+        model += pieces[random() % std::size(pieces)];
+    bool plain = false;
+    ASSERT_TRUE(utf8::isValid(model, nullptr, &plain));
+    ASSERT_TRUE(plain);
+    TextBuffer buffer;
+    buffer.setBlockBytes(GetParam());
+    buffer.assign(model, Charset::Utf8, true);
+    expectMatchesModel(buffer, model);
+    model.insert(1000, "\xe6\x97\xa5");
+    buffer.insert(1000, "\xe6\x97\xa5");
+    expectMatchesModel(buffer, model);
+}
+
 TEST(TextBuffer, UsesTheCharactersOfTheCharacterSet)
 {
     // "Kö日\u0301" with a stray continuation byte: four characters and one invalid byte.
@@ -320,7 +342,11 @@ TEST(Utf8, ValidityAsEveryCharacterDecodedInTurn)
                 i += u.length;
             }
             bool ascii = true;
-            ASSERT_EQ(utf8::isValid(t, &ascii), valid) << at;
+            bool plain = true;
+            ASSERT_EQ(utf8::isValid(t, &ascii, &plain), valid) << at;
+            if (valid) {
+                ASSERT_EQ(plain, odd == "A") << at; // the broken pieces aside, only "A" is plain
+            }
             if (valid) {
                 ASSERT_EQ(ascii, allAscii);
             }

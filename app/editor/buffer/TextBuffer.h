@@ -77,7 +77,9 @@ public:
     const PieceTable& bytes() const { return bytes_; }
 
     void assign(std::string text) { assign(std::move(text), charset_); }
-    void assign(std::string text, Charset charset);
+    /// `plain`: the caller found the text valid UTF-8 of one-cell characters only
+    /// (utf8::isValid()), so that the index counts them without checking them again.
+    void assign(std::string text, Charset charset, bool plain = false);
     /// Inserts before `pos` (clamped to size()).
     void insert(std::size_t pos, std::string_view bytes) { replace(pos, 0, bytes); }
     /// Erases [pos, pos + len), cut at the end.

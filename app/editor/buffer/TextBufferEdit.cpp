@@ -32,7 +32,7 @@ struct BlockBuilder {
     /// Counts the characters that start in [anchor, to).
     void advance(std::string_view s, std::size_t base, std::size_t to)
     {
-        const utf8::Measure m = detail::measure(charset, s, anchor - base, to - base);
+        const utf8::Measure m = detail::measure(charset, s, anchor - base, to - base, plain);
         cell += m.cells;
         counts.units += m.units;
         counts.odd += m.odd;
@@ -73,6 +73,7 @@ struct BlockBuilder {
     }
 
     Charset charset;
+    bool plain = false; // the text is UTF-8 of one-cell characters only, known before
     std::size_t from;
     std::size_t count;
     std::size_t spacing;
@@ -121,12 +122,13 @@ void TextBuffer::reset()
     forgetScans();
 }
 
-void TextBuffer::assign(std::string text, Charset charset)
+void TextBuffer::assign(std::string text, Charset charset, bool plain)
 {
     bytes_.assign(std::move(text));
     charset_ = charset;
     reset();
     BlockBuilder builder(charset_, 0, size(), blockBytes_, {}, 0);
+    builder.plain = plain && charset == Charset::Utf8;
     index(0, size(), builder);
     blocks_ = std::move(builder.blocks);
     cells_ = std::move(builder.cells);

@@ -57,9 +57,13 @@ void forEachTabOrLf(std::string_view bytes, std::size_t from, std::size_t to, F&
 }
 
 /// What the characters of [from, to) of `s` take, a stretch without tabs and line feeds: in
-/// Windows-1252 a byte is a character of one cell.
-inline utf8::Measure measure(Charset charset, std::string_view s, std::size_t from, std::size_t to)
+/// Windows-1252 a byte is a character of one cell; `plain`: the text is known to be UTF-8 of
+/// one-cell characters only.
+inline utf8::Measure measure(Charset charset, std::string_view s, std::size_t from, std::size_t to,
+                             bool plain = false)
 {
+    if (plain)
+        return utf8::measurePlain(s, from, to);
     if (charset == Charset::Windows1252) {
         const std::size_t n = to > from ? to - from : 0;
         return {n, n, 0, std::max(from, to)};

@@ -88,6 +88,15 @@ void append(std::string& out, char32_t c)
 
 namespace {
 
+// Without a popcount instruction (the build assumes none) the compiler's builtin is a call.
+inline unsigned bitCount(std::uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
+}
+
 // One character at `i` of a stretch being measured.
 void measureOne(const unsigned char* p, std::size_t size, std::size_t& i, Measure& m)
 {
@@ -132,7 +141,7 @@ inline bool plainChunk(const unsigned char* p, unsigned& carry, std::size_t& uni
         mask;
     if ((high & ~cont & ~lead) != 0 || cont != (((lead << 1) | carry) & mask))
         return false;
-    units = k - static_cast<std::size_t>(__builtin_popcount(cont));
+    units = k - static_cast<std::size_t>(bitCount(cont));
     carry = (lead >> (k - 1)) & 1;
     return true;
 }
@@ -181,7 +190,7 @@ inline std::size_t plainBlocks(const unsigned char* p, std::size_t n, unsigned& 
         }
         if ((m.high & ~m.cont & ~m.lead) != 0 || m.cont != ((m.lead << 1) | carry))
             break;
-        units += static_cast<std::size_t>(64 - __builtin_popcountll(m.cont));
+        units += static_cast<std::size_t>(64 - bitCount(m.cont));
         carry = static_cast<unsigned>(m.lead >> 63);
     }
     return i;
@@ -258,8 +267,48 @@ std::size_t advance(std::string_view s, std::size_t from, std::size_t to, std::s
     return i;
 }
 
-bool isValid(std::string_view s, bool* ascii)
+Measure measurePlain(std::string_view s, std::size_t from, std::size_t to)
 {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t size = s.size();
+    Measure m;
+    std::size_t i = from;
+    std::size_t continuations = 0;
+#if defined(__SSE2__)
+    // Each continuation byte's compare is -1: subtracted, it counts, up to 255 steps a lane.
+    while (i + 16 <= to) {
+        __m128i counts = _mm_setzero_si128();
+        for (int n = 0; n < 255 && i + 16 <= to; ++n, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            counts = _mm_sub_epi8(counts, _mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        continuations += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+    // The last bytes as one chunk where the text goes on past them, the rest masked off.
+    if (i < to && i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned mask = (1u << (to - i)) - 1;
+        continuations += bitCount(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))) & mask);
+        i = to;
+    }
+#endif
+    for (; i < to; ++i)
+        continuations += isContinuation(p[i]) ? 1 : 0;
+    const std::size_t bytes = to > from ? to - from : 0;
+    m.units = m.cells = bytes - continuations;
+    i = std::max(from, to);
+    while (i < size && isContinuation(p[i]))
+        ++i; // the rest of the character that starts before `to`
+    m.end = i;
+    return m;
+}
+
+bool isValid(std::string_view s, bool* ascii, bool* plain)
+{
+    bool allPlain = true;
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t size = s.size();
     bool allAscii = true;
@@ -295,11 +344,17 @@ bool isValid(std::string_view s, bool* ascii)
             const Unit u = decode(p + i, size - i);
             if (!u.valid)
                 return false;
+            // The two-byte letters of plainChunk(): leads C2 to D5 but CC, CD and D2.
+            const unsigned char lead = p[i];
+            if (u.length != 2 || lead > 0xD5 || lead == 0xCC || lead == 0xCD || lead == 0xD2)
+                allPlain = false;
             i += u.length;
         }
     }
     if (ascii)
         *ascii = allAscii;
+    if (plain)
+        *plain = allPlain;
     return true;
 }
 

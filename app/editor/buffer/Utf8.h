@@ -58,7 +58,13 @@ Measure measure(std::string_view s, std::size_t from, std::size_t to);
 std::size_t advance(std::string_view s, std::size_t from, std::size_t to, std::size_t& cell,
                     std::size_t target);
 
-/// Whether `s` is valid UTF-8; `ascii` tells whether it is all ASCII as well.
-bool isValid(std::string_view s, bool* ascii = nullptr);
+/// measure() of a stretch known to be valid UTF-8 of one-cell characters only (isValid()'s
+/// `plain`): its characters are its bytes that are no continuation bytes, counted sixteen at a
+/// step without checking them.
+Measure measurePlain(std::string_view s, std::size_t from, std::size_t to);
+
+/// Whether `s` is valid UTF-8; `ascii` tells whether it is all ASCII as well, `plain` whether
+/// all its characters are ASCII or the two-byte letters measure() takes sixteen bytes at a step.
+bool isValid(std::string_view s, bool* ascii = nullptr, bool* plain = nullptr);
 
 } // namespace kelvane::utf8
