@@ -4,6 +4,7 @@
 #include "DocumentSurface.h"
 #include "FileReader.h"
 #include "FileSaver.h"
+#include "KeySizes.h"
 #include "lblEncDec.h"
 #include "PathKind.h"
 #include "Temporaries.h"
@@ -116,6 +117,27 @@ QString DocumentFile::reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool DocumentFile::looksEncrypted(std::string_view text)
+{
+    const std::string_view digits = text.substr(0, text.find_last_not_of(" \t\r\n") + 1);
+    if (digits.size() < std::size_t(key_sizes.front().header_length()) || digits.size() % 8 != 0)
+        return false;
+    // In blocks of a fixed length without an early way out, which the compiler vectorizes: a
+    // large cipher text is looked at on every Open.
+    constexpr std::size_t block = 4096;
+    const auto other = [](const char* bytes, std::size_t length) {
+        bool found = false;
+        for (std::size_t i = 0; i < length; ++i)
+            found |= static_cast<unsigned char>(bytes[i] - '0') > 9;
+        return found;
+    };
+    std::size_t at = 0;
+    for (; at + block <= digits.size(); at += block)
+        if (other(digits.data() + at, block))
+            return false;
+    return !other(digits.data() + at, digits.size() - at);
+}
+
 QString DocumentFile::inexactName(const QString& path)
 {
     const QChar replacement(0xFFFD);
@@ -167,11 +189,13 @@ DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString
 {
     const std::string encoded = QFile::encodeName(path).toStdString();
     ReadResult r;
+    bool encrypted = false;
     Responsive(surface, tr("Opening........")).run([&](auto& done, auto& total) {
         r = readDocument(encoded, content, [&](std::uint64_t d, std::uint64_t t) {
             done = d;
             total = t;
         });
+        encrypted = r.status == ReadResult::Status::Done && looksEncrypted(content);
         // Finding the character set and indexing a large text take a good part of the
         // reading's time: they are done here too, so that the editor takes the document
         // without keeping the window from its events.
@@ -185,6 +209,7 @@ DocumentFile::Outcome DocumentFile::read(DocumentSurface& surface, const QString
     switch (r.status) {
     case ReadResult::Status::Done:
         outcome.ok = true;
+        outcome.encrypted = encrypted;
         if (r.grew)
             outcome.notice = tr("The file grew while it was opened; the document holds its "
                                 "first %1 bytes.")

@@ -22,9 +22,10 @@ class DocumentFile {
 public:
     struct Outcome {
         bool ok = false;
-        QString failure;       ///< the reason, for the caller's message, when !ok
-        QString notice;        ///< for the status line after a success, else empty
-        bool readOnly = false; ///< not saved: the file's permissions give the user no write access
+        QString failure;        ///< the reason, for the caller's message, when !ok
+        QString notice;         ///< for the status line after a success, else empty
+        bool readOnly = false;  ///< not saved: the file's permissions give the user no write access
+        bool encrypted = false; ///< read: the content has the shape of an encrypted text
     };
 
     /// Reads the file at `path` into `content`.
@@ -44,6 +45,11 @@ public:
 
     /// The system's wording of `error`.
     static QString reason(int error);
+
+    /// Whether `text` has the shape of an unpacked encrypted text: digits alone (up to blanks,
+    /// tabs and line breaks at its end), at least the smallest header and a whole number of
+    /// groups. Needs no password; a packed text has no shape of its own to tell.
+    static bool looksEncrypted(std::string_view text);
 
 private:
     /// Reads into `content`, then into `document` when it is given, on the worker.

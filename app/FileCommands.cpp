@@ -118,7 +118,7 @@ bool FileCommands::openPath(const QString& path)
     }
     if (!load(path, false))
         return false;
-    form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"));
+    form_.setDocument(path, bareName(path) + QStringLiteral(" - Kelvane 1.04"), loadedEncrypted_);
     form_.noteFileUsed(path);
     form_.forgetPasswords();
     return true;
@@ -129,7 +129,7 @@ bool FileCommands::load(const QString& path, bool undoable)
     // Taken before reading, so that a change made while the file is read counts as a change.
     const std::optional<FileIdentity> identity = FileIdentity::of(path);
     TextBuffer document;
-    if (!readFile(path, document))
+    if (!readFile(path, document, loadedEncrypted_))
         return false;
     onDisk_ = identity;
     form_.Text1->setBuffer(std::move(document));
@@ -150,7 +150,7 @@ void FileCommands::reload_Click()
             return;
         form_.Text1->setCursorPosition(
             form_.Text1->positionOfLine(std::min(line, form_.Text1->lineCount() - 1)));
-        form_.setDocument(path, form_.windowTitle());
+        form_.setDocument(path, form_.windowTitle(), loadedEncrypted_);
     });
 }
 
@@ -162,13 +162,18 @@ bool FileCommands::saveas_Click()
         return false;
     keepFolderOf(*path);
     lastFileName_ = *path;
-    if (isInvalidName(*path) || !mayWriteOver(*path) || !writeFile(*path, true))
+    if (isInvalidName(*path) || !mayWriteOver(*path))
+        return false;
+    const bool encrypted = form_.holdsEncryptedText();
+    if (!writeFile(*path, true))
         return false;
     onDisk_ = FileIdentity::of(*path);
     // After Save As the caption writes the version as its plain numbers.
-    form_.setDocument(*path, bareName(*path) + QStringLiteral(" - Kelvane %1.%2")
-                                                   .arg(KELVANE_VERSION_MAJOR)
-                                                   .arg(KELVANE_VERSION_MINOR));
+    form_.setDocument(*path,
+                      bareName(*path) + QStringLiteral(" - Kelvane %1.%2")
+                                            .arg(KELVANE_VERSION_MAJOR)
+                                            .arg(KELVANE_VERSION_MINOR),
+                      encrypted);
     form_.noteFileUsed(*path);
     return true;
 }
@@ -179,6 +184,7 @@ bool FileCommands::saveFile_Click()
         return saveas_Click();
     if (!mayWriteOver(form_.docPath))
         return false;
+    const bool encrypted = form_.holdsEncryptedText();
     // A document read from or written to a regular file goes to a regular file: a device that
     // took its name since would swallow it, and the document would count as saved.
     bool readOnly = false;
@@ -195,7 +201,7 @@ bool FileCommands::saveFile_Click()
                saveas_Click();
     }
     onDisk_ = FileIdentity::of(form_.docPath);
-    form_.setDocument(form_.docPath, form_.windowTitle());
+    form_.setDocument(form_.docPath, form_.windowTitle(), encrypted);
     return true;
 }
 
@@ -215,8 +221,15 @@ bool FileCommands::mayWriteOver(const QString& path) const
                 "with this document?")
                  .arg(path)))
         return false;
-    return !form_.holdsDecryptedText() ||
-           ask(tr("%1 holds encrypted text. Replace it with the decrypted text?").arg(path));
+    if (!form_.fileHoldsEncryptedText() || form_.holdsEncryptedText())
+        return true;
+    // Plain text over an encrypted file, whatever led there: a Decrypt, an Encrypt undone, the
+    // digits typed or pasted over.
+    return ask(form_.holdsDecryptedText()
+                   ? tr("%1 holds encrypted text. Replace it with the decrypted text?").arg(path)
+                   : tr("%1 holds encrypted text. Replace it with this text, which is not "
+                        "encrypted?")
+                         .arg(path));
 }
 
 void FileCommands::exit_Click()
@@ -224,7 +237,7 @@ void FileCommands::exit_Click()
     form_.close();
 }
 
-bool FileCommands::readFile(const QString& path, TextBuffer& document) const
+bool FileCommands::readFile(const QString& path, TextBuffer& document, bool& encrypted) const
 {
     const auto failed = [&](const QString& reason) {
         say(tr("The file %1 could not be read:\r\n%2").arg(path, reason));
@@ -236,6 +249,7 @@ bool FileCommands::readFile(const QString& path, TextBuffer& document) const
     if (!outcome.ok)
         return failed(outcome.failure);
     form_.statusBar()->showMessage(outcome.notice);
+    encrypted = outcome.encrypted;
     return true;
 }
 

@@ -58,7 +58,8 @@ private:
     void keepFolderOf(const QString& path);
     bool isInvalidName(const QString& path) const;
     void say(const QString& text) const;
-    bool readFile(const QString& path, TextBuffer& document) const;
+    /// Reads `path` into `document`; `encrypted` receives whether it has an encrypted text's shape.
+    bool readFile(const QString& path, TextBuffer& document, bool& encrypted) const;
     /// Reads `path` into the editor as the file's text; Open forgets the undo steps, Reload
     /// makes the reading one more.
     bool load(const QString& path, bool undoable);
@@ -67,8 +68,9 @@ private:
     /// but noted there.
     bool writeFile(const QString& path, bool intoDevice, bool* readOnly = nullptr) const;
     /// Before the document is written over its own file: asks when another program changed the
-    /// file since it was read or written, and when it still holds the text a decryption
-    /// replaced. False when the user said No.
+    /// file since it was read or written, and when the file holds an encrypted text and the
+    /// document is none (decrypted, an Encrypt undone, typed or pasted over). False when the
+    /// user said No.
     bool mayWriteOver(const QString& path) const;
     bool ask(const QString& question) const;
 
@@ -76,6 +78,8 @@ private:
     QString lastFileName_;
     /// The document's file as it was read or last written; nullopt without one.
     std::optional<FileIdentity> onDisk_;
+    /// What the last load found: the file has an encrypted text's shape.
+    bool loadedEncrypted_ = false;
 };
 
 } // namespace kelvane

@@ -5,6 +5,7 @@
 #include "aencrypt.h"
 #include "CaretStatus.h"
 #include "DiskNotice.h"
+#include "DocumentFile.h"
 #include "EditCommands.h"
 #include "FileCommands.h"
 #include "FindBar.h"
@@ -326,11 +327,12 @@ bool Form1::sessionMayEnd()
     return endAgreed_;
 }
 
-void Form1::setDocument(const QString& path, const QString& caption)
+void Form1::setDocument(const QString& path, const QString& caption, bool fileEncrypted)
 {
     docPath = path;
     docChanged = false;
     decrypted_ = false;
+    fileEncrypted_ = fileEncrypted;
     ++generation_;
     Text1->setContentTag(tagFor(Content::AsFile));
     saveFile->setEnabled(path != untitled);
@@ -388,6 +390,7 @@ void Form1::documentDecrypted()
         (tagBeforeBusy_ != tagFor(Content::AsFile) && tagBeforeBusy_ != tagFor(Content::Decrypted)))
         return;
     decrypted_ = true;
+    fileEncrypted_ = true;
     Text1->setContentTag(tagFor(Content::Decrypted));
     statusBar()->showMessage(tr("The file %1 on disk is still encrypted.").arg(docPath));
 }
@@ -395,7 +398,15 @@ void Form1::documentDecrypted()
 void Form1::documentEncrypted()
 {
     decrypted_ = false;
-    Text1->setContentTag(tagFor(Content::Other));
+    Text1->setContentTag(tagFor(Content::Encrypted));
+}
+
+bool Form1::holdsEncryptedText() const
+{
+    const std::uint64_t tag = Text1->contentTag();
+    return tag == tagFor(Content::Encrypted) ||
+           (tag == tagFor(Content::AsFile) && fileEncrypted_) ||
+           DocumentFile::looksEncrypted(Text1->textView());
 }
 
 bool Form1::runGuarded(const std::function<void()>& command)

@@ -52,6 +52,12 @@ public:
     /// The document is text decrypted from what its file holds, edited or not. An Undo back past
     /// the Decrypt, or an Encrypt, ends that; a Redo of the Decrypt brings it back.
     bool holdsDecryptedText() const { return decrypted_; }
+    /// The document is an encrypted text: an Encrypt's result as it came (Undo and Redo bring it
+    /// back), its file's own text when that held one, or a text of that shape.
+    bool holdsEncryptedText() const;
+    /// The document's file, as the window last read or wrote it, held an encrypted text: one
+    /// of that shape, one the window wrote, or one it decrypted.
+    bool fileHoldsEncryptedText() const { return fileEncrypted_; }
     QWidget* window() override { return this; }
     bool isBusy() const { return busy_; }
 
@@ -74,9 +80,9 @@ public:
     bool sessionMayEnd();
 
     /// The document is now the file `path` as just read or written, or a new one when `path` is
-    /// `untitled`: not changed, Save enabled for a file, the caption given. New, Open, Save As and
-    /// Save change the document state only here.
-    void setDocument(const QString& path, const QString& caption);
+    /// `untitled`: not changed, Save enabled for a file, the caption given, and whether the file
+    /// holds an encrypted text. New, Open, Save As and Save change the document state only here.
+    void setDocument(const QString& path, const QString& caption, bool fileEncrypted = false);
 
     /// What is kept between runs; keeps nothing unless the settings ask for it.
     SessionState& session() { return *session_; }
@@ -163,8 +169,9 @@ private:
     // The editor's tag of each content says what it is to the document's file: its text as read
     // or written, text decrypted from that, or anything else. Each setDocument starts a new
     // generation of tags, so that those given for an earlier file mean nothing for this one.
-    enum class Content : std::uint64_t { AsFile = 1, Decrypted = 2, Other = 3 };
-    std::uint64_t tagFor(Content kind) const { return generation_ * 4 + std::uint64_t(kind); }
+    enum class Content : std::uint64_t { AsFile = 1, Decrypted = 2, Encrypted = 3, Other = 4 };
+    std::uint64_t tagFor(Content kind) const { return generation_ * 8 + std::uint64_t(kind); }
+    bool fileEncrypted_ = false;
     std::uint64_t generation_ = 0;
     std::uint64_t tagBeforeBusy_ = 0;
     QHash<QAction*, bool> enabledBeforeBusy_;

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
@@ -44,6 +45,13 @@ QString changedQuestion(const QString& path)
 QString encryptedQuestion(const QString& path)
 {
     return QStringLiteral("%1 holds encrypted text. Replace it with the decrypted text?").arg(path);
+}
+
+QString plainQuestion(const QString& path)
+{
+    return QStringLiteral("%1 holds encrypted text. Replace it with this text, which is not "
+                          "encrypted?")
+        .arg(path);
 }
 
 QString readOnlyQuestion(const QString& path)
@@ -123,6 +131,8 @@ private Q_SLOTS:
     void readOnlyFileStaysReadOnly_data();
     void readOnlyFileStaysReadOnly();
     void sessionEndDuringSavesQuestionIsRefused();
+    void plainTextOverAnEncryptedFile_data();
+    void plainTextOverAnEncryptedFile();
     void deviceThatTookTheFilesName_data();
     void deviceThatTookTheFilesName();
 };
@@ -432,6 +442,91 @@ void OverwriteChecksTest::deviceThatTookTheFilesName()
     struct stat st {};
     QCOMPARE(::stat(a.constData(), &st), 0);
     QVERIFY(S_ISCHR(st.st_mode));
+}
+
+void OverwriteChecksTest::plainTextOverAnEncryptedFile_data()
+{
+    QTest::addColumn<bool>("cipherFile"); // a.txt holds letter64's cipher text, else plain text
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("asked");
+    const auto steps = [](const char* list) { return QString::fromLatin1(list).split(u' '); };
+    QTest::newRow("Encrypt, Save, Undo: asked") << false << steps("encrypt save undo") << true;
+    QTest::newRow("Encrypt, Save, Undo, Redo: the Encrypt's result again")
+        << false << steps("encrypt save undo redo") << false;
+    QTest::newRow("Encrypt, Save, Undo, by Exit's Yes: asked")
+        << false << steps("encrypt save undo exit") << true;
+    QTest::newRow("the digits typed over: asked") << true << steps("all type") << true;
+    QTest::newRow("the digits pasted over: asked") << true << steps("all paste") << true;
+    QTest::newRow("digits added: still of an encrypted text's shape")
+        << true << steps("digits") << false;
+    QTest::newRow("Encrypt again: encrypted over encrypted") << true << steps("encrypt") << false;
+    QTest::newRow("a plain file, Encrypt, Undo: never encrypted on disk")
+        << false << steps("encrypt undo") << false;
+}
+
+// Regression: Encrypt, Save, Undo (back to the plain text), Save replaced the encrypted file by
+// the plain text without a word, and so did Exit's default Yes; typing or pasting over the digits
+// of an encrypted file was saved the same way. The question followed only a Decrypt.
+void OverwriteChecksTest::plainTextOverAnEncryptedFile()
+{
+    QFETCH(bool, cipherFile);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, asked);
+
+    Session s;
+    if (cipherFile)
+        writeAll(s.a(), fixture("letter64.cipher"));
+    s.open(s.a());
+    bool exit = false;
+    for (const QString& step : steps) {
+        if (step == QStringLiteral("encrypt")) {
+            s.encrypt(QStringLiteral("pw"));
+        } else if (step == QStringLiteral("save")) {
+            s.form.saveFile->trigger();
+            QCOMPARE(s.form.docChanged, false);
+        } else if (step == QStringLiteral("undo")) {
+            s.form.Text1->undo();
+        } else if (step == QStringLiteral("redo")) {
+            s.form.Text1->redo();
+        } else if (step == QStringLiteral("all")) {
+            s.form.Text1->selectAll();
+        } else if (step == QStringLiteral("type")) {
+            QTest::keyClicks(s.form.Text1, QStringLiteral("Dear Ann"));
+        } else if (step == QStringLiteral("paste")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("Dear Ann"));
+            s.form.Text1->paste();
+        } else if (step == QStringLiteral("digits")) {
+            s.form.Text1->setCursorPosition(s.form.Text1->size());
+            QTest::keyClicks(s.form.Text1, QStringLiteral("12345678"));
+        } else {
+            exit = true;
+        }
+    }
+    QVERIFY(s.toolkit.messageTexts().isEmpty());
+    const QByteArray onDisk = readAll(s.a());
+    const QByteArray document = QByteArray::fromStdString(s.form.Text1->text());
+    QVERIFY(s.form.docChanged);
+
+    QStringList messages;
+    if (exit) {
+        s.toolkit.answer(Button::Yes);
+        messages.append(QStringLiteral("Save the Changes Made to %1 ?").arg(s.a()));
+    }
+    if (asked) {
+        s.toolkit.answer(Button::No);
+        messages.append(plainQuestion(s.a()));
+    }
+    if (exit)
+        s.form.exit->trigger();
+    else
+        s.form.saveFile->trigger();
+
+    QCOMPARE(s.toolkit.messageTexts(), messages);
+    QCOMPARE(s.toolkit.pendingAnswers(), 0);
+    s.checkQuestions({plainQuestion(s.a())});
+    QCOMPARE(readAll(s.a()), asked ? onDisk : document);
+    QCOMPARE(s.form.docChanged, asked);
+    QVERIFY(s.form.isVisible());
 }
 
 QTEST_MAIN(OverwriteChecksTest)
