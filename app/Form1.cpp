@@ -120,18 +120,14 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     modifiedMark_ = new ModifiedMark(statusBar());
     statusBar()->addPermanentWidget(modifiedMark_);
     new StatusNotes(*statusBar(), *Text1);
-    const EditorZoomSetting zoom = readEditorZoom();
-    Text1->setZoom(zoom.zoom);
-    connect(Text1, &TextEditor::zoomChanged, this, [this](int level) {
-        const QString why = writeEditorZoom(level);
-        if (!why.isEmpty())
-            statusBar()->showMessage(why);
-    });
+    // The zoom is kept with the session, as the window's place is; nothing writes the settings.
+    Text1->setZoom(session_->zoom());
+    connect(Text1, &TextEditor::zoomChanged, this, [this](int level) { session_->setZoom(level); });
     const KeyLayoutSetting keys = readKeyLayout();
     if (keys.layout == KeyLayout::Standard)
         useStandardKeys();
     QStringList problems;
-    for (const QString& problem : {keys.problem, remember.problem, zoom.problem})
+    for (const QString& problem : {keys.problem, remember.problem, session_->readProblem()})
         if (!problem.isEmpty())
             problems.append(problem);
     if (!problems.isEmpty())

@@ -1,5 +1,6 @@
 #include "Readme.h"
 
+#include "FileReader.h"
 #include "ReadmeWindow.h"
 #include "Toolkit.h"
 
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kelvane {
 
@@ -63,14 +65,20 @@ void showReadme(QWidget* parent, const QStringList& folders)
         const QString path = QDir(*found).filePath(name);
         if (Toolkit::instance().openInViewer(path))
             return;
-        // A desktop without a viewer for it (no xdg-open) gets the program's own window.
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            showOwnWindow(parent, QString::fromUtf8(file.readAll()));
+        // A desktop without a viewer for it (no xdg-open) gets the program's own window. Read
+        // as the program's other files are: a regular file alone, without blocking, bounded.
+        std::string bytes;
+        const ReadResult read = readOwnFile(QFile::encodeName(path).toStdString(), bytes, 1 << 20);
+        if (read.status == ReadResult::Status::Done) {
+            showOwnWindow(parent, QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
             return;
         }
+        const QString why =
+            read.status == ReadResult::Status::Failed
+                ? QString::fromLocal8Bit(std::strerror(read.error))
+                : QCoreApplication::translate("Readme", "It is not a readme of this program.");
         text = QCoreApplication::translate("Readme", "The file %1 could not be read:\r\n%2")
-                   .arg(QDir::toNativeSeparators(path), file.errorString());
+                   .arg(QDir::toNativeSeparators(path), why);
     }
     Toolkit::instance().message(
         parent, {text, QStringLiteral("Kelvane"), Toolkit::Buttons::Ok, Toolkit::Button::Ok});

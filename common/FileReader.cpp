@@ -66,8 +66,11 @@ std::uint64_t memoryForDocument()
     return room;
 }
 
-ReadResult readDocument(const std::string& path, std::string& content,
-                        const std::function<void(std::uint64_t, std::uint64_t)>& progress)
+namespace {
+
+ReadResult readBounded(const std::string& path, std::string& content,
+                       const std::function<void(std::uint64_t, std::uint64_t)>& progress,
+                       std::uint64_t largest)
 {
     ReadResult result;
     // Not blocking on the open of a pipe without a writer; a regular file reads the same.
@@ -93,7 +96,7 @@ ReadResult readDocument(const std::string& path, std::string& content,
     }
     const std::uint64_t size = std::uint64_t(std::max<off_t>(st.st_size, 0));
     result.size = size;
-    if (size > content.max_size() || size > memoryForDocument()) {
+    if (size > largest || size > content.max_size() || size > memoryForDocument()) {
         result.status = ReadResult::Status::TooLarge;
         return result;
     }
@@ -157,6 +160,10 @@ ReadResult readDocument(const std::string& path, std::string& content,
         }
         if (n == 0)
             break;
+        if (done + std::size_t(n) > largest) {
+            result.status = ReadResult::Status::TooLarge;
+            return result;
+        }
         if (::fstat(file.fd, &st) != 0 || std::uint64_t(st.st_size) != size) {
             // These bytes came from a writer that appended meanwhile: not the document.
             result.grew = std::uint64_t(st.st_size) > size;
@@ -174,6 +181,19 @@ ReadResult readDocument(const std::string& path, std::string& content,
     }
     result.status = ReadResult::Status::Done;
     return result;
+}
+
+} // namespace
+
+ReadResult readDocument(const std::string& path, std::string& content,
+                        const std::function<void(std::uint64_t, std::uint64_t)>& progress)
+{
+    return readBounded(path, content, progress, UINT64_MAX);
+}
+
+ReadResult readOwnFile(const std::string& path, std::string& content, std::uint64_t largest)
+{
+    return readBounded(path, content, {}, largest);
 }
 
 } // namespace kelvane

@@ -31,6 +31,11 @@ struct ReadResult {
 ReadResult readDocument(const std::string& path, std::string& content,
                         const std::function<void(std::uint64_t, std::uint64_t)>& progress = {});
 
+/// Reads a small file the program keeps for itself (its settings, its session) as readDocument
+/// does, a regular file alone and opened without blocking, but never beyond `largest` bytes: a
+/// larger one is TooLarge, refused before anything is read.
+ReadResult readOwnFile(const std::string& path, std::string& content, std::uint64_t largest);
+
 /// The bytes of memory the process can still take: the system's available memory and swap,
 /// bounded by the address space limit (RLIMIT_AS) less what is mapped already.
 std::uint64_t memoryForDocument();

@@ -1,9 +1,8 @@
 #pragma once
 // The settings file that the window and the command-line tool share:
 // $XDG_CONFIG_HOME/Kelvane/Kelvane.conf (default ~/.config/Kelvane/Kelvane.conf), INI format,
-// as QSettings writes it. Its keys: fallbackPassword in [General], layout in [Keys], remember
-// in [Session] and zoom in [Editor]. The program writes only the zoom, and changes no other
-// byte of the file when it does.
+// as QSettings writes it. Its keys: fallbackPassword in [General], layout in [Keys] and remember
+// in [Session]. The program reads it (see IniFile) and never writes it.
 
 #include <QString>
 
@@ -50,22 +49,11 @@ struct SessionSetting {
 /// problem; any other value or fault keeps nothing, with one.
 SessionSetting readSessionSetting();
 
-/// The editor's zoom: whole points added to its font size, from minZoom to maxZoom.
+/// The editor's zoom: whole points added to its font size, from minZoom to maxZoom. It is
+/// kept with the session (SessionState), never in the settings file.
 struct EditorZoomSetting {
     static constexpr int minZoom = -6;
     static constexpr int maxZoom = 30;
-    int zoom = 0;
-    QString problem; ///< as for FallbackPassword
 };
-
-/// Reads zoom in [Editor]. A missing file or key gives 0 without a problem; a value that is not
-/// a whole number in range, or any other fault, gives 0 with one.
-EditorZoomSetting readEditorZoom();
-
-/// Sets zoom in [Editor] to `zoom`: the line of that key is replaced, or added to its group, or
-/// the group is added at the end; every other line stays as it was. The file and its folder are
-/// made when missing; the file is replaced atomically. Returns an empty text when written,
-/// otherwise why not (with the system's reason).
-QString writeEditorZoom(int zoom);
 
 } // namespace kelvane

@@ -50,7 +50,6 @@ private Q_SLOTS:
     void goToLineMovesTheCaret();
     void altKeysPressTheFindBarButtons();
     void noTwoCommandsShareAKey();
-    void zoomIsKeptInTheSettingsFile();
     void statusShowsWhereTheCaretIs_data();
     void statusShowsWhereTheCaretIs();
     void droppedFileOpensAsOpenDoes_data();
@@ -565,30 +564,6 @@ void Form1Test::noTwoCommandsShareAKey()
     }
     QVERIFY(seen.contains(QKeySequence(Qt::CTRL | Qt::Key_G)));
     QVERIFY(seen.contains(QKeySequence(Qt::CTRL | Qt::Key_H)));
-}
-
-void Form1Test::zoomIsKeptInTheSettingsFile()
-{
-    QTemporaryDir config;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QDir().mkpath(config.filePath(QStringLiteral("Kelvane")));
-    const QString file = config.filePath(QStringLiteral("Kelvane/Kelvane.conf"));
-    writeAll(file, QByteArrayLiteral("[Editor]\nzoom=2\n"));
-    {
-        Form1 form;
-        showActive(form);
-        QCOMPARE(form.Text1->zoom(), 2);
-        const QFont windowFont = form.font();
-        QTest::keyClick(form.Text1, Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(form.font(), windowFont); // the window's own font stays
-    }
-    QFile written(file);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), QByteArrayLiteral("[Editor]\nzoom=1\n"));
-    qputenv("XDG_CONFIG_HOME", oldConfig);
-    if (oldConfig.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
 }
 
 void Form1Test::statusShowsWhereTheCaretIs_data()

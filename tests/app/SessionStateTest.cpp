@@ -1,10 +1,12 @@
 // What the window keeps between runs: nothing unless [Session] remember=true asks for it, then
-// its place, the file dialogs' folder and the recent files, in a menu of their own.
+// its place, the file dialogs' folder, the recent files in a menu of their own, and the zoom;
+// and no file of the program's own, a named pipe or a huge file in its place, can hold it up.
 
 #include "SessionState.h"
 #include "FileCommands.h"
 #include "Form1.h"
 #include "ScriptedToolkit.h"
+#include "Settings.h"
 #include "TextEditor.h"
 #include "WindowFixture.h"
 
@@ -16,6 +18,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -51,6 +55,19 @@ void useFiles(Form1& form, ScriptedToolkit& toolkit, const QString& a, const QSt
     QVERIFY(form.close());
 }
 
+// A named pipe at `path`, which nobody writes to: a reader that opens it blocking waits for ever.
+bool makePipe(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool isPipe(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 } // namespace
 
 class SessionStateTest : public QObject {
@@ -62,6 +79,10 @@ private Q_SLOTS:
     void placeOffEveryScreenComesBack();
     void silentSessionFailure_data();
     void silentSessionFailure();
+    void zoomIsKeptWithTheSession_data();
+    void zoomIsKeptWithTheSession();
+    void ownFilesCannotHoldUpTheWindow_data();
+    void ownFilesCannotHoldUpTheWindow();
 };
 
 void SessionStateTest::nothingKeptUnlessAsked_data()
@@ -231,6 +252,107 @@ void SessionStateTest::silentSessionFailure()
     QCOMPARE(form.docPath, b);
     QCOMPARE(form.statusBar()->currentMessage(), QString());
     QCOMPARE(QFileInfo(blocked).isDir(), folder);
+    QVERIFY(form.close());
+}
+
+void SessionStateTest::zoomIsKeptWithTheSession_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // "<pipe>": a named pipe
+    QTest::addColumn<QByteArray>("kept");     // Session.conf before the run, if any
+    QTest::addColumn<int>("zoomAtStart");
+    QTest::addColumn<QByteArray>("keptAfter"); // what Session.conf holds of the zoom; empty: none
+    QTest::newRow("remembered") << remembering << QByteArray("[editor]\nzoom=2\n") << 2
+                                << QByteArray("[editor]\nzoom=1\n");
+    QTest::newRow("remembered, none kept yet")
+        << remembering << QByteArray() << 0 << QByteArray("[editor]\nzoom=-1\n");
+    QTest::newRow("kept out of range: 0") << remembering << QByteArray("[editor]\nzoom=31\n") << 0
+                                          << QByteArray("[editor]\nzoom=-1\n");
+    QTest::newRow("kept, not a number: 0") << remembering << QByteArray("[editor]\nzoom=big\n") << 0
+                                           << QByteArray("[editor]\nzoom=-1\n");
+    // Regression: the zoom was written into the settings file, whose hand-written writer
+    // disagreed with the reader, and which froze the window when it was a named pipe.
+    QTest::newRow("not remembered: the old settings key is not read, nothing written")
+        << QByteArray("[Editor]\nzoom=2\n") << QByteArray() << 0 << QByteArray();
+    QTest::newRow("the settings file a named pipe: nothing written, no freeze")
+        << QByteArray("<pipe>") << QByteArray() << 0 << QByteArray();
+}
+
+void SessionStateTest::zoomIsKeptWithTheSession()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, kept);
+    QFETCH(int, zoomAtStart);
+    QFETCH(QByteArray, keptAfter);
+    const bool pipe = settings == "<pipe>";
+    const TestHome home(pipe ? QByteArray() : settings);
+    if (pipe)
+        QVERIFY(makePipe(settingsFilePath()));
+    if (!kept.isEmpty()) {
+        QDir().mkpath(QFileInfo(SessionState::filePath()).path());
+        writeAll(SessionState::filePath(), kept);
+    }
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Text1->zoom(), zoomAtStart);
+        const QFont windowFont = form.font();
+        QTest::keyClick(form.Text1, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(form.Text1->zoom(), zoomAtStart - 1);
+        QCOMPARE(form.font(), windowFont); // the window's own font stays
+        QVERIFY(form.close());
+    }
+    if (pipe)
+        QVERIFY(isPipe(settingsFilePath()));
+    else
+        QCOMPARE(readAll(settingsFilePath()), settings);
+    if (keptAfter.isEmpty()) {
+        QVERIFY(!QFile::exists(SessionState::filePath()));
+    } else {
+        const QByteArray session = readAll(SessionState::filePath());
+        QVERIFY2(session.contains(keptAfter), session.constData());
+        QCOMPARE(SessionState(true).zoom(), zoomAtStart - 1);
+    }
+}
+
+void SessionStateTest::ownFilesCannotHoldUpTheWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    // Regression: a named pipe kept the window from ever appearing; a 3 GB sparse file took 7 s
+    // and 6.3 GB before the window showed.
+    QTest::newRow("the session file a named pipe")
+        << QStringLiteral("pipe") << QStringLiteral("cannot be read: it is not a regular file");
+    QTest::newRow("the session file of 3 GB")
+        << QStringLiteral("huge")
+        << QStringLiteral("is larger than 1024 KiB, so it is not a settings file");
+}
+
+void SessionStateTest::ownFilesCannotHoldUpTheWindow()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    const TestHome home(remembering);
+    const QString file = SessionState::filePath();
+    if (kind == QStringLiteral("pipe")) {
+        QVERIFY(makePipe(file));
+    } else {
+        QDir().mkpath(QFileInfo(file).path());
+        writeAll(file, "[recentFiles]\nfiles=/secret.txt\n");
+        if (::truncate(QFile::encodeName(file).constData(), off_t(3) << 30) != 0)
+            QSKIP("this file system takes no sparse file of 3 GB");
+    }
+
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(itemTexts(form.mnuRecent), strings({"-", "&Clear Recent Files"}));
+    const QString message = form.statusBar()->currentMessage();
+    QVERIFY2(
+        message.contains(
+            QStringLiteral("The session file %1 %2; nothing was taken from it.").arg(file, why)),
+        qPrintable(message));
     QVERIFY(form.close());
 }
 
