@@ -1,4 +1,5 @@
 #include "RowLayout.h"
+#include "TextScan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,25 +103,32 @@ RowLayout::Cut RowLayout::naturalEnd(const TextBuffer& buffer, std::size_t line,
     // The characters that start before the edge fit (a tab there is cut at it), but for a wide
     // one that would reach past it.
     const std::size_t edgeCell = startCell + width_;
-    std::size_t edge = buffer.positionAtCell(line, edgeCell);
-    if (edge > start && edge < lineEnd && buffer.column(edge) > edgeCell) {
+    std::size_t edgeAt = 0; // the cell where the character at `edge` starts
+    std::size_t edge = buffer.positionAtCell(line, edgeCell, &edgeAt);
+    if (edge > start && edge < lineEnd && edgeAt > edgeCell) {
         std::size_t before = buffer.previousCharacter(edge);
         for (int marks = 0; marks < 32 && before > start && buffer.widthAt(before) == 0; ++marks)
             before = buffer.previousCharacter(before);
-        if (before > start && buffer.widthAt(before) == 2)
+        if (before > start && buffer.widthAt(before) == 2) {
             edge = before;
+            edgeAt = buffer.column(edge);
+        }
     }
-    if (edge - start > most)
+    if (edge - start > most) {
         edge = std::max(buffer.characterStart(start + most), buffer.nextCharacter(start));
+        edgeAt = buffer.column(edge);
+    }
     if (edge >= lineEnd)
-        return {lineEnd, buffer.column(lineEnd)};
+        return {lineEnd, edge == lineEnd ? edgeAt : buffer.column(lineEnd)};
     // A blank at the edge hangs past it; else the row ends after its last blank, or at the edge
     // in a run with none. A blank that starts the row is no place to end it.
-    if (isBlank(buffer.at(edge)))
-        return {edge + 1, buffer.column(edge + 1)};
+    const char atEdge = buffer.at(edge);
+    if (isBlank(atEdge))
+        return {edge + 1,
+                atEdge == '\t' ? detail::nextTabStop(edgeAt, TextBuffer::tabWidth) : edgeAt + 1};
     if (const auto blank = lastBlank(buffer, start + 1, edge))
         return {*blank + 1, buffer.column(*blank + 1)};
-    return {edge, buffer.column(edge)};
+    return {edge, edgeAt};
 }
 
 RowLayout::Cut RowLayout::rowFrom(const TextBuffer& buffer, std::size_t line, std::size_t start,

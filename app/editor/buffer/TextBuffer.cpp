@@ -312,7 +312,7 @@ std::size_t TextBuffer::column(std::size_t pos) const
     return cell + detail::measure(charset_, s.bytes, s.before + from, s.before + at).cells;
 }
 
-std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
+std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::size_t* found) const
 {
     const std::size_t start = lineStart(line);
     const std::size_t end = lineEnd(line);
@@ -372,8 +372,14 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell) const
             ++p;
         pos = base + utf8::advance(s.bytes, p, stop, at, cell);
     }
-    if (at < cell)
-        pos = beforeTab ? blockAt + *k + 1 : std::min(end, pos);
+    if (at < cell && beforeTab) {
+        pos = blockAt + *k + 1;
+        at = s.tabEnds[static_cast<std::size_t>(k - s.tabs.begin())];
+    } else if (at < cell) {
+        pos = std::min(end, pos);
+    }
+    if (found)
+        *found = at;
     // Combining marks go with the character before them; read from the scan's bytes while they
     // hold the character.
     const std::size_t base = blockAt - s.before;

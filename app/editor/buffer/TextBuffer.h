@@ -149,8 +149,10 @@ public:
     std::size_t column(std::size_t pos) const;
     std::size_t lineCells(std::size_t line) const { return column(lineEnd(line)); }
     /// The first character start in `line` at or after `cell`, past the combining marks that
-    /// start there (but at the line's start); lineEnd() if none.
-    std::size_t positionAtCell(std::size_t line, std::size_t cell) const;
+    /// start there (but at the line's start); lineEnd() if none. `found`, when given, receives
+    /// the cell where that position's character starts (column() of it).
+    std::size_t positionAtCell(std::size_t line, std::size_t cell,
+                               std::size_t* found = nullptr) const;
 
 private:
     // Where a block starts and the breaks, tabs, characters and characters of other than one
