@@ -126,8 +126,9 @@ RowLayout::Cut RowLayout::naturalEnd(const TextBuffer& buffer, std::size_t line,
     if (isBlank(atEdge))
         return {edge + 1,
                 atEdge == '\t' ? detail::nextTabStop(edgeAt, TextBuffer::tabWidth) : edgeAt + 1};
+    // No tab stands between the last blank and the edge.
     if (const auto blank = lastBlank(buffer, start + 1, edge))
-        return {*blank + 1, buffer.column(*blank + 1)};
+        return {*blank + 1, edgeAt - buffer.cellsIn(*blank + 1, edge)};
     return {edge, edgeAt};
 }
 

@@ -312,6 +312,16 @@ std::size_t TextBuffer::column(std::size_t pos) const
     return cell + detail::measure(charset_, s.bytes, s.before + from, s.before + at).cells;
 }
 
+std::size_t TextBuffer::cellsIn(std::size_t from, std::size_t to) const
+{
+    if (charset_ == Charset::Windows1252 || to <= from)
+        return to > from ? to - from : 0;
+    std::string bytes;
+    const std::size_t base = from >= reachBack ? from - reachBack : 0;
+    const std::string_view s = bytes_.window(base, std::min(size(), to + reachBack) - base, bytes);
+    return utf8::measure(s, from - base, to - base).cells;
+}
+
 std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::size_t* found) const
 {
     const std::size_t start = lineStart(line);

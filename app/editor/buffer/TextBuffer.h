@@ -148,6 +148,9 @@ public:
     /// The cell where the character at `pos` starts, counted from the start of its line.
     std::size_t column(std::size_t pos) const;
     std::size_t lineCells(std::size_t line) const { return column(lineEnd(line)); }
+    /// The cells of the characters that start in [from, to), a stretch without tabs and line
+    /// breaks (short: it is read whole).
+    std::size_t cellsIn(std::size_t from, std::size_t to) const;
     /// The first character start in `line` at or after `cell`, past the combining marks that
     /// start there (but at the line's start); lineEnd() if none. `found`, when given, receives
     /// the cell where that position's character starts (column() of it).
@@ -249,7 +252,7 @@ private:
     mutable std::size_t breakHint_ = 1;
     mutable std::size_t tabHint_ = 1;
     mutable std::size_t unitHint_ = 1;
-    mutable std::array<Scan, 8> scans_;
+    mutable std::array<Scan, 16> scans_;
     mutable std::size_t nextScan_ = 0;
     mutable std::string scratch_; // bytes of a stretch over several pieces
 };
