@@ -8,6 +8,12 @@
 
 #include <langinfo.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+
 #include <cstdint>
 #include <cstring>
 
@@ -99,33 +105,63 @@ void appendForClipboard(std::string_view bytes, Charset charset, QByteArray& out
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    const std::array<char32_t, 256>& codePage = windows1252();
+    // Written through a pointer into room made without filling it: as many bytes as come in and
+    // a block more, grown where characters take more bytes than they came in.
+    qsizetype used = out.size();
+    out.resize(used + static_cast<qsizetype>(n) + 64);
+    char* d = out.data() + used;
+    char* end = out.data() + out.size();
     for (std::size_t i = 0; i < n;) {
-        const std::size_t run = plainRun(p, i, n, '\r', '\r');
-        out.append(bytes.data() + i, static_cast<qsizetype>(run - i));
-        if ((i = run) == n)
-            break;
+        if (end - d < 32) {
+            used = d - out.data();
+            out.resize(out.size() + static_cast<qsizetype>((n - i) / 4) + 64);
+            d = out.data() + used;
+            end = out.data() + out.size();
+        }
+#ifdef __SSE2__
+        if (i + 16 <= n) {
+            // Sixteen bytes go out as they are; those up to the first that is not ASCII or is a
+            // CR count.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const unsigned special = static_cast<unsigned>(
+                _mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+            const unsigned plain = special ? static_cast<unsigned>(std::countr_zero(special)) : 16;
+            d += plain;
+            i += plain;
+            if (plain == 16)
+                continue;
+        }
+#endif
+        if (p[i] < 0x80 && p[i] != '\r') {
+            *d++ = static_cast<char>(p[i++]);
+            continue;
+        }
         if (p[i] == '\r') {
             if (i + 1 == n || p[i + 1] != '\n')
-                out.append('\r');
-            ++i; // a CR LF's LF goes with the next run
+                *d++ = '\r';
+            ++i; // a CR LF's LF goes out with what follows
             continue;
         }
         std::size_t length = 1;
-        char32_t c = windows1252()[p[i]];
         if (charset == Charset::Utf8) {
             const utf8::Unit u = utf8::decode(bytes, i);
-            length = u.length;
             if (u.valid) {
-                out.append(bytes.data() + i, length);
-                i += length;
+                std::memcpy(d, p + i, u.length);
+                d += u.length;
+                i += u.length;
                 continue;
             }
+            length = u.length;
         }
         std::string code;
-        utf8::append(code, c);
-        out.append(code.data(), static_cast<qsizetype>(code.size()));
+        utf8::append(code, codePage[p[i]]);
+        std::memcpy(d, code.data(), code.size());
+        d += code.size();
         i += length;
     }
+    out.resize(d - out.data());
 }
 
 std::string fromClipboard(std::string_view text, Charset charset, std::string_view lineBreak,
