@@ -1,5 +1,6 @@
 #include "EditCommands.h"
 
+#include "FindAsYouType.h"
 #include "FindBar.h"
 #include "GoToLineDialog.h"
 #include "MenuItem.h"
@@ -24,7 +25,8 @@
 namespace kelvane {
 
 EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
-    : QObject(&window), window_(window), editor_(editor), findBar_(new FindBar(&window))
+    : QObject(&window), window_(window), editor_(editor), findBar_(new FindBar(&window)),
+      incremental_(new FindAsYouType(editor, this))
 {
     mnuEdit = new QMenu(tr("&Edit"), &window);
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
@@ -79,7 +81,16 @@ EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
     connect(
         &editor, &TextEditor::outOfMemory, this, [this] { reportOutOfMemory(&window_); },
         Qt::QueuedConnection);
-    connect(findBar_, &FindBar::closed, this, [this] { editor_.setFocus(); });
+    connect(findBar_, &FindBar::closed, this, [this] {
+        incremental_->clear();
+        editor_.setFocus();
+    });
+    connect(findBar_, &FindBar::searchChanged, this,
+            run([this] { incremental_->search(findBar_->needle(), findOptions()); }));
+    connect(incremental_, &FindAsYouType::found, window_.statusBar(), &QStatusBar::clearMessage);
+    connect(incremental_, &FindAsYouType::notFound, this, [this](const QString& needle) {
+        window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(needle));
+    });
 
     connect(&editor, &TextEditor::undoAvailable, this, &EditCommands::updateActions);
     connect(&editor, &TextEditor::redoAvailable, this, &EditCommands::updateActions);
@@ -89,9 +100,16 @@ EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
     updateActions();
 }
 
+TextEditor::FindOptions EditCommands::findOptions() const
+{
+    return {findBar_->caseSensitive(), findBar_->wholeWords()};
+}
+
 void EditCommands::setBusy(bool busy)
 {
     busy_ = busy;
+    if (busy)
+        incremental_->stop();
     findBar_->setEnabled(!busy);
     updateActions();
 }
@@ -157,8 +175,8 @@ void EditCommands::replaceOne()
     }
     if (!replacementFits())
         return;
-    if (!editor_.replaceSelection(findBar_->needle(), findBar_->replacement(),
-                                  findBar_->caseSensitive()) &&
+    incremental_->stop();
+    if (!editor_.replaceSelection(findBar_->needle(), findBar_->replacement(), findOptions()) &&
         !editor_.hasSelection())
         window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(findBar_->needle()));
     else
@@ -180,8 +198,7 @@ std::size_t EditCommands::replaceEverywhere()
     const QPointer<QWidget> focus = QApplication::focusWidget();
     Q_EMIT busyRequested(true);
     try {
-        count = editor_.replaceAll(findBar_->needle(), findBar_->replacement(),
-                                   findBar_->caseSensitive(),
+        count = editor_.replaceAll(findBar_->needle(), findBar_->replacement(), findOptions(),
                                    [] { Toolkit::instance().processEvents(); });
     } catch (...) {
         Q_EMIT busyRequested(false);
@@ -214,12 +231,17 @@ bool EditCommands::findAgain(bool backward)
         findBar_->open();
         return false;
     }
+    // Find Next takes over from the search as the text was typed; the marks stay while the
+    // bar shows.
+    incremental_->stop();
+    if (findBar_->isVisible())
+        editor_.setHighlight(needle, findOptions());
     // A text the character set cannot hold does not occur in the document.
-    if (editor_.find(needle, backward, findBar_->caseSensitive())) {
+    if (editor_.find(needle, backward, findOptions())) {
         window_.statusBar()->clearMessage();
         return true;
     }
-    window_.statusBar()->showMessage(QStringLiteral("\"%1\" was not found.").arg(needle));
+    window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(needle));
     return false;
 }
 

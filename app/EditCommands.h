@@ -3,6 +3,8 @@
 // Its items are enabled as far as the editor can carry them out (Undo when there is a step to
 // undo, Cut and Copy when there is a selection, ...), and all are disabled while busy.
 
+#include "TextEditor.h"
+
 #include <QObject>
 
 #include <cstddef>
@@ -16,8 +18,8 @@ class QMenu;
 
 namespace kelvane {
 
+class FindAsYouType;
 class FindBar;
-class TextEditor;
 
 class EditCommands : public QObject {
     Q_OBJECT
@@ -39,6 +41,7 @@ public:
     QAction* editGoTo;
 
     FindBar& findBar() { return *findBar_; }
+    FindAsYouType& findAsYouType() { return *incremental_; }
     void setBusy(bool busy);
 
 public Q_SLOTS:
@@ -62,9 +65,13 @@ Q_SIGNALS:
     void busyRequested(bool busy);
 
 private:
+    /// The find bar's case and whole-word options.
+    TextEditor::FindOptions findOptions() const;
+
     QMainWindow& window_;
     TextEditor& editor_;
     FindBar* findBar_;
+    FindAsYouType* incremental_;
     // Whether the document's character set holds the replacement; else a note in the status bar.
     bool replacementFits();
 

@@ -11,7 +11,7 @@ namespace kelvane {
 
 FindBar::FindBar(QWidget* parent)
     : QToolBar(parent), findText(new QLineEdit(this)), matchCase(new QCheckBox(this)),
-      replaceText(new QLineEdit(this))
+      wholeWordsBox(new QCheckBox(this)), replaceText(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("findBar"));
     setWindowTitle(tr("Find"));
@@ -24,6 +24,8 @@ FindBar::FindBar(QWidget* parent)
     findText->setClearButtonEnabled(true);
     matchCase->setObjectName(QStringLiteral("matchCase"));
     matchCase->setText(tr("Match &case"));
+    wholeWordsBox->setObjectName(QStringLiteral("wholeWords"));
+    wholeWordsBox->setText(tr("Whole w&ords"));
 
     addWidget(label);
     addWidget(findText);
@@ -38,6 +40,7 @@ FindBar::FindBar(QWidget* parent)
     findPrevious =
         button(tr("&Previous"), Qt::ALT | Qt::Key_P, [this] { Q_EMIT findRequested(true); });
     addWidget(matchCase);
+    addWidget(wholeWordsBox);
     auto* replaceLabel = new QLabel(tr("Replace &with:"), this);
     replaceLabel->setBuddy(replaceText);
     replaceText->setObjectName(QStringLiteral("replaceText"));
@@ -58,6 +61,9 @@ FindBar::FindBar(QWidget* parent)
         const bool backward = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
         Q_EMIT findRequested(backward);
     });
+    connect(findText, &QLineEdit::textEdited, this, &FindBar::searchChanged);
+    connect(matchCase, &QCheckBox::clicked, this, &FindBar::searchChanged);
+    connect(wholeWordsBox, &QCheckBox::clicked, this, &FindBar::searchChanged);
     findText->installEventFilter(this);
     replaceText->installEventFilter(this);
     connect(replaceText, &QLineEdit::returnPressed, this, [this] { Q_EMIT replaceRequested(); });
@@ -72,6 +78,16 @@ QString FindBar::needle() const
 bool FindBar::caseSensitive() const
 {
     return matchCase->isChecked();
+}
+
+bool FindBar::wholeWords() const
+{
+    return wholeWordsBox->isChecked();
+}
+
+void FindBar::setWholeWords(bool on)
+{
+    wholeWordsBox->setChecked(on);
 }
 
 void FindBar::setNeedle(const QString& text)

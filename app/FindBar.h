@@ -1,6 +1,8 @@
 #pragma once
-// The bar under the editor where Find takes its text: a line for the text, a case option and
-// buttons for the next and the previous occurrence. Hidden until Find asks for it.
+// The bar under the editor where Find takes its text: a line for the text, the case and
+// whole-word options and buttons for the next and the previous occurrence. Hidden until Find
+// asks for it. Each edit of the text or change of an option says so (searchChanged), so that
+// the search follows what is typed.
 
 #include <QToolBar>
 
@@ -17,8 +19,10 @@ public:
 
     QString needle() const;
     bool caseSensitive() const;
+    bool wholeWords() const;
     void setNeedle(const QString& text);
     void setCaseSensitive(bool on);
+    void setWholeWords(bool on);
     /// Shows the bar with its text selected and the focus in it, without the replace line.
     void open();
     /// The same with the line for the replacement and its buttons.
@@ -31,6 +35,7 @@ public:
 
     QLineEdit* findText;
     QCheckBox* matchCase;
+    QCheckBox* wholeWordsBox;
     QLineEdit* replaceText;
     QAction* findNext;
     QAction* findPrevious;
@@ -39,6 +44,8 @@ public:
 
 Q_SIGNALS:
     void findRequested(bool backward);
+    /// The person edited the text or changed an option.
+    void searchChanged();
     void replaceRequested();
     void replaceAllRequested();
     void closed();

@@ -344,25 +344,23 @@ std::optional<SearchPattern> TextEditor::Private::pattern(const QString& needle,
 }
 
 std::optional<TextEditor::Match> TextEditor::findFrom(const QString& needle, std::size_t from,
-                                                      bool backward, bool caseSensitive)
+                                                      bool backward, FindOptions options)
 {
-    const std::optional<SearchPattern> pattern = d->pattern(needle, caseSensitive);
+    const std::optional<SearchPattern> pattern = d->pattern(needle, options.caseSensitive);
     if (!pattern)
         return std::nullopt;
-    const std::string_view text = d->buffer.view();
-    const auto match =
-        backward ? pattern->findBackward(text, from) : pattern->findForward(text, from);
+    const auto match = d->nextMatch(*pattern, d->buffer.view(), from, backward, options.wholeWords);
     if (!match)
         return std::nullopt;
     return Match{match->start, match->end};
 }
 
-bool TextEditor::find(const QString& needle, bool backward, bool caseSensitive)
+bool TextEditor::find(const QString& needle, bool backward, FindOptions options)
 {
-    std::optional<Match> at = findFrom(needle, backward ? d->selectionStart() : d->selectionEnd(),
-                                       backward, caseSensitive);
+    std::optional<Match> at =
+        findFrom(needle, backward ? d->selectionStart() : d->selectionEnd(), backward, options);
     if (!at)
-        at = findFrom(needle, backward ? d->buffer.size() : 0, backward, caseSensitive);
+        at = findFrom(needle, backward ? d->buffer.size() : 0, backward, options);
     if (!at)
         return false;
     d->history.closeTyping();
@@ -372,33 +370,35 @@ bool TextEditor::find(const QString& needle, bool backward, bool caseSensitive)
 }
 
 bool TextEditor::replaceSelection(const QString& needle, const QString& replacement,
-                                  bool caseSensitive)
+                                  FindOptions options)
 {
     if (d->readOnly)
         return false;
-    const std::optional<SearchPattern> pattern = d->pattern(needle, caseSensitive);
+    const std::optional<SearchPattern> pattern = d->pattern(needle, options.caseSensitive);
     const std::optional<std::string> bytes = encode(replacement);
     if (!pattern || !bytes)
         return false;
     const std::string selected = selectedText();
-    const bool matches = pattern->matches(selected);
+    const bool matches =
+        pattern->matches(selected) &&
+        (!options.wholeWords || d->isWholeWord(d->selectionStart(), d->selectionEnd()));
     if (matches) {
         d->history.closeTyping();
         d->edit(d->selectionStart(), selected.size(), *bytes, false);
     }
-    find(needle, false, caseSensitive);
+    find(needle, false, options);
     return matches;
 }
 
 std::size_t TextEditor::replaceAll(const QString& needle, const QString& replacement,
-                                   bool caseSensitive, const std::function<void()>& tick)
+                                   FindOptions options, const std::function<void()>& tick)
 {
-    const std::optional<SearchPattern> pattern = d->pattern(needle, caseSensitive);
+    const std::optional<SearchPattern> pattern = d->pattern(needle, options.caseSensitive);
     const std::optional<std::string> bytes = encode(replacement);
     if (!pattern || !bytes)
         return 0;
     const std::string_view text = d->buffer.view();
-    auto at = pattern->findForward(text, 0);
+    auto at = d->nextMatch(*pattern, text, 0, false, options.wholeWords);
     if (!at)
         return 0;
     // Only the stretch from the first match to the end of the last one is replaced, so the
@@ -418,7 +418,7 @@ std::size_t TextEditor::replaceAll(const QString& needle, const QString& replace
             tick();
             sinceTick.restart();
         }
-        at = pattern->findForward(text, from);
+        at = d->nextMatch(*pattern, text, from, false, options.wholeWords);
     }
     d->history.closeTyping();
     d->edit(first, from - first, replaced, false);

@@ -123,24 +123,42 @@ public:
 
     /// A match of `needle` (text, searched for in the document's character set): [start, end).
     using Match = std::pair<std::size_t, std::size_t>;
+    /// How find compares. Without `caseSensitive` the case of the document's character set is
+    /// folded (Unicode's case folding in UTF-8), so a match may be longer or shorter than the
+    /// needle. With `wholeWords` a match has no letter, digit, mark or '_' right before or after
+    /// it. A bool stands for the case alone.
+    struct FindOptions {
+        FindOptions(bool matchCase = false, bool wholeWordsOnly = false)
+            : caseSensitive(matchCase), wholeWords(wholeWordsOnly)
+        {
+        }
+        bool caseSensitive;
+        bool wholeWords;
+    };
     /// The first match that starts at or after `from` (or backwards, the last that ends at or
-    /// before it), without wrapping and without moving the caret. Without `caseSensitive` the
-    /// case of the document's character set is folded (Unicode's case folding in UTF-8), so a
-    /// match may be longer or shorter than `needle`. nullopt for an empty needle, or one the set
-    /// cannot hold.
+    /// before it), without wrapping and without moving the caret. nullopt for an empty needle,
+    /// or one the set cannot hold.
     std::optional<Match> findFrom(const QString& needle, std::size_t from, bool backward,
-                                  bool caseSensitive);
+                                  FindOptions options);
+    /// The first match that starts in [from, to): a search whose cost grows with to - from, not
+    /// with the text, for a caller that searches a long text a stretch at a time.
+    std::optional<Match> findIn(const QString& needle, std::size_t from, std::size_t to,
+                                FindOptions options);
     /// Finds `needle` from the caret, forwards or backwards, wrapping at the ends, and selects
     /// it. False, with nothing changed, when it does not occur.
-    bool find(const QString& needle, bool backward, bool caseSensitive);
+    bool find(const QString& needle, bool backward, FindOptions options);
     /// When the selection is `needle` (as find() compares it), replaces it by `replacement` as
     /// one undoable step; then finds the next occurrence. True when it replaced.
-    bool replaceSelection(const QString& needle, const QString& replacement, bool caseSensitive);
+    bool replaceSelection(const QString& needle, const QString& replacement, FindOptions options);
     /// Replaces every occurrence of `needle` by `replacement` as one undoable step and returns
     /// how many there were (0 changes nothing). `tick` is called every 16 ms or so of the work,
     /// to let the caller keep the window responsive; the content must not change meanwhile.
-    std::size_t replaceAll(const QString& needle, const QString& replacement, bool caseSensitive,
+    std::size_t replaceAll(const QString& needle, const QString& replacement, FindOptions options,
                            const std::function<void()>& tick = {});
+    /// Marks every match of `needle` on screen behind the text (the find bar's matches, as the
+    /// person types); an empty needle marks none. Only the text on screen is searched, whenever
+    /// it is painted.
+    void setHighlight(const QString& needle, FindOptions options);
 
     /// The menu the right mouse button opens: Undo, Redo, Cut, Copy, Paste, Delete and Select
     /// All, each enabled as the content, the selection and the read-only state allow. The caller

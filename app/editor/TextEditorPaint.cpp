@@ -178,6 +178,15 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
 
     const QPalette& palette = q->palette();
 
+    // The find bar's matches, behind the selection.
+    for (const auto& [from, to] : paintedHighlights) {
+        if (to <= start || from >= end)
+            continue;
+        const std::size_t c1 = std::min(w, buffer.column(std::max(from, start)) - rowCell);
+        const std::size_t c2 = std::min(w, buffer.column(std::min(to, end)) - rowCell);
+        painter.fillRect(QRectF(margin + c1 * cellWidth, y, (c2 - c1) * cellWidth, lineHeight),
+                         highlightColor());
+    }
     // The selected cells, and one more where the selection takes the line break.
     QRectF selected;
     const std::size_t selStart = std::max(selectionStart(), start);
@@ -231,6 +240,7 @@ void TextEditor::paintEvent(QPaintEvent* event)
     RowRef r = d->rowAt(d->top);
     std::optional<int> caretRow;
     const RowRef caret = d->rowAt(d->cursor, d->cursorAtRowEnd);
+    d->paintedHighlights = d->highlightsIn(d->top, d->screenEnd().second);
     for (int i = 0; i < rows; ++i) {
         d->paintRow(painter, r, Private::margin + i * d->lineHeight, clip);
         if (r.start == caret.start && r.line == caret.line)

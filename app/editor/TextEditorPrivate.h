@@ -10,6 +10,7 @@
 #include "TextSearch.h"
 
 #include <QBasicTimer>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
@@ -48,6 +49,25 @@ struct TextEditor::Private {
     void typeText(const QString& text);
     /// The pattern for `needle` in the document's character set; nullopt when it cannot hold it.
     std::optional<SearchPattern> pattern(const QString& needle, bool caseSensitive) const;
+    /// Find (TextEditorFind.cpp). Whether [start, end) has no word character right before or
+    /// after it.
+    bool isWholeWord(std::size_t start, std::size_t end) const;
+    /// The next match of `pattern` in `text` (the buffer's view, or a stretch of it from its
+    /// start) from `from` on, or backwards the last before it; with `wholeWords` only those
+    /// that are whole words.
+    std::optional<SearchPattern::Match> nextMatch(const SearchPattern& pattern,
+                                                  std::string_view text, std::size_t from,
+                                                  bool backward, bool wholeWords) const;
+    /// The bytes a match of `needle`'s pattern can take at most: the needle's, or four for each
+    /// of its bytes ignoring case, where one character may match another of other length.
+    static std::size_t longestMatch(std::size_t needleBytes, bool caseSensitive);
+    /// The highlighted matches that touch [from, to), in order.
+    std::vector<TextEditor::Match> highlightsIn(std::size_t from, std::size_t to);
+    QString highlightNeedle;
+    TextEditor::FindOptions highlightOptions;
+    std::vector<TextEditor::Match> paintedHighlights; // those on screen, while it is painted
+    /// A marker's yellow, seen through on a light and on a dark palette.
+    static QColor highlightColor() { return QColor(255, 196, 0, 130); }
     /// After an undo or redo that put back `range` in a text of `sizeBefore` bytes and took out
     /// `taken` (as textToAnnounce gave it).
     void afterUndoRedo(std::size_t sizeBefore, std::pair<std::size_t, std::size_t> range,

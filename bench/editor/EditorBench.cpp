@@ -9,6 +9,7 @@
 //   EditorBench --charsets   UTF-8 documents beside Windows-1252 ones of the same shape
 
 #include "BenchCharsets.h"
+#include "BenchDesktop.h"
 #include "BenchPaint.h"
 #include "BenchSupport.h"
 #include "TextEditor.h"
@@ -330,6 +331,10 @@ int main(int argc, char** argv)
     }
     if (args.size() == 2 && args.at(1) == u"--charsets") {
         measureCharsets();
+        return 0;
+    }
+    if (args.size() == 2 && args.at(1) == u"--desktop") {
+        measureFindAsYouType();
         return 0;
     }
     print(QStringLiteral("editor: setText + first screen, Ctrl+End + screen, scroll bar to the "

@@ -355,11 +355,13 @@ void Form1Test::findSelectsOrSaysNotFound()
     QTest::keyClick(form.Text1, Qt::Key_F, Qt::ControlModifier);
     FindBar& bar = form.editCommands().findBar();
     QVERIFY(bar.isVisible());
+    // The text is found as it is typed; Return finds the next.
     QTest::keyClicks(bar.findText, QStringLiteral("two"));
-    QTest::keyClick(bar.findText, Qt::Key_Return);
     QCOMPARE(form.Text1->selectedText(), std::string("Two"));
+    QTest::keyClick(bar.findText, Qt::Key_Return);
+    QCOMPARE(form.Text1->cursorPosition(), std::size_t(11));
     bar.setCaseSensitive(true);
-    QTest::keyClick(form.Text1, Qt::Key_F3);
+    QTest::keyClick(form.Text1, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(form.Text1->cursorPosition(), std::size_t(11));
     QCOMPARE(form.Text1->selectedText(), std::string("two"));
     bar.setNeedle(QStringLiteral("three"));
@@ -536,13 +538,14 @@ void Form1Test::altKeysPressTheFindBarButtons()
     form.Text1->setCursorPosition(0);
     QTest::keyClick(form.Text1, Qt::Key_F, Qt::ControlModifier);
     FindBar& bar = form.editCommands().findBar();
-    QTest::keyClicks(bar.findText, QStringLiteral("ab"));
-    QTest::keyClick(bar.findText, Qt::Key_N, Qt::AltModifier);
+    QTest::keyClicks(bar.findText, QStringLiteral("ab")); // found as it is typed
     QCOMPARE(form.Text1->cursorPosition(), std::size_t(2));
     QTest::keyClick(bar.findText, Qt::Key_N, Qt::AltModifier);
     QCOMPARE(form.Text1->cursorPosition(), std::size_t(5));
+    QTest::keyClick(bar.findText, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(form.Text1->cursorPosition(), std::size_t(8));
     QTest::keyClick(bar.findText, Qt::Key_P, Qt::AltModifier);
-    QCOMPARE(form.Text1->cursorPosition(), std::size_t(2));
+    QCOMPARE(form.Text1->cursorPosition(), std::size_t(5));
     QCOMPARE(bar.needle(), QStringLiteral("ab"));
 }
 

@@ -3,6 +3,8 @@
 // tests/app/shots in the build tree, for a person to look at too.
 
 #include "DocumentPrinter.h"
+#include "EditCommands.h"
+#include "FindBar.h"
 #include "Form1.h"
 #include "ModifiedMark.h"
 #include "PrintCommands.h"
@@ -10,7 +12,9 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -24,6 +28,7 @@ class Form1X11Test : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void markIsPainted();
+    void matchesAreMarkedAsTheyAreTyped();
     void printPreviewShowsThePages();
 };
 
@@ -39,13 +44,13 @@ void keep(const QImage& image, const char* name)
     qInfo("looked at: %s", qPrintable(path));
 }
 
-// How many of `image`'s pixels in `area` are much darker than white: the ink of text.
-int ink(const QImage& image, const QRect& area)
+// How many of `image`'s pixels in `area` are darker than `grey`: the ink of text.
+int ink(const QImage& image, const QRect& area, int grey = 128)
 {
     int dark = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            dark += qGray(image.pixel(x, y)) < 128;
+            dark += qGray(image.pixel(x, y)) < grey;
     return dark;
 }
 
@@ -76,6 +81,58 @@ void Form1X11Test::markIsPainted()
     const QRect at = mark->geometry();
     QVERIFY(at.right() < bar.width() && at.width() > 0);
     QVERIFY2(ink(bar, at) > 20, "the mark is not painted");
+}
+
+namespace {
+
+// Whether most of `cell` in `image` is the marker's yellow (much more red and green than blue);
+// the glyph's own pixels are a few.
+bool marked(const QImage& image, const QRect& cell)
+{
+    int yellow = 0;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        for (int x = cell.left() + 1; x < cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            yellow += c.red() > 180 && c.green() > 140 && c.blue() < 160;
+        }
+    return yellow * 2 > (cell.width() - 2) * (cell.height() - 2);
+}
+
+} // namespace
+
+void Form1X11Test::matchesAreMarkedAsTheyAreTyped()
+{
+    Form1 form;
+    form.Text1->setText("the cat sat\r\non the mat, a cat\r\ncatalog concat");
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Text1->setFocus();
+    QTest::keyClick(form.Text1, Qt::Key_F, Qt::ControlModifier);
+    FindBar& bar = form.editCommands().findBar();
+    QTest::keyClicks(bar.findText, QStringLiteral("cat"));
+    QTest::qWait(50);
+    const QImage shown = form.Text1->viewport()->grab().toImage();
+    keep(form.grab().toImage(), "find-as-you-type");
+    // The first match is the selection; every other one is marked, inside words too; the text
+    // between them is not.
+    QCOMPARE(form.Text1->selectedText(), std::string("cat"));
+    for (std::size_t at : {27, 32, 43})
+        QVERIFY2(marked(shown, form.Text1->characterRect(at)), qPrintable(QString::number(at)));
+    for (std::size_t at : {0, 9, 16, 36})
+        QVERIFY2(!marked(shown, form.Text1->characterRect(at)), qPrintable(QString::number(at)));
+    QVERIFY(!marked(shown, form.Text1->characterRect(4))); // the selection's own colour
+
+    // Whole words leave the cat inside "catalog" and "concat" alone; closing the bar, all.
+    bar.wholeWordsBox->click();
+    QTest::qWait(50);
+    QImage whole = form.Text1->viewport()->grab().toImage();
+    QVERIFY(marked(whole, form.Text1->characterRect(27)));
+    QVERIFY(!marked(whole, form.Text1->characterRect(32)));
+    QVERIFY(!marked(whole, form.Text1->characterRect(43)));
+    QTest::keyClick(bar.findText, Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(!marked(form.Text1->viewport()->grab().toImage(), form.Text1->characterRect(27)));
 }
 
 void Form1X11Test::printPreviewShowsThePages()
