@@ -203,6 +203,17 @@ void Form1::createMenus()
     };
     connect(Text1, &TextEditor::charsetChanged, this, showCharset);
     showCharset(Text1->charset());
+    mnuView->addSeparator();
+    viewLineNumbers = addMenuItem(mnuView, "viewLineNumbers", tr("Line &Numbers"));
+    viewLineNumbers->setCheckable(true);
+    // Kept between runs only when the session is remembered; off by default.
+    viewLineNumbers->setChecked(session_->remembers() && session_->lineNumbers());
+    Text1->setLineNumbersShown(viewLineNumbers->isChecked());
+    connect(viewLineNumbers, &QAction::toggled, this, [this](bool shown) {
+        Text1->setLineNumbersShown(shown);
+        if (session_->remembers())
+            session_->setLineNumbers(shown);
+    });
 
     mnuAction = addMenu(bar, "mnuAction", tr("&Action"));
     mnuEncrypt =

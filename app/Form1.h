@@ -106,6 +106,7 @@ public:
     QMenu* mnuView;
     QAction* viewUtf8;
     QAction* viewWindows1252;
+    QAction* viewLineNumbers;
     QMenu* mnuAction;
     QAction* mnuEncrypt;
     QAction* mnuDecrypt;

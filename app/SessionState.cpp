@@ -18,6 +18,7 @@ const QString geometryKey = QStringLiteral("window/geometry");
 const QString folderKey = QStringLiteral("fileDialogs/folder");
 const QString recentKey = QStringLiteral("recentFiles/files");
 const QString zoomKey = QStringLiteral("editor/zoom");
+const QString lineNumbersKey = QStringLiteral("view/lineNumbers");
 
 } // namespace
 
@@ -53,6 +54,7 @@ SessionState::SessionState(bool remember) : remember_(remember)
     const int zoom = values.value(zoomKey).toString().toInt(&whole);
     if (whole && zoom >= EditorZoomSetting::minZoom && zoom <= EditorZoomSetting::maxZoom)
         zoom_ = zoom;
+    lineNumbers_ = values.value(lineNumbersKey).toBool();
 }
 
 void SessionState::setWindowGeometry(const QByteArray& geometry)
@@ -90,6 +92,14 @@ void SessionState::setZoom(int zoom)
     save();
 }
 
+void SessionState::setLineNumbers(bool shown)
+{
+    if (shown == lineNumbers_)
+        return;
+    lineNumbers_ = shown;
+    save();
+}
+
 void SessionState::setFailureNotice(std::function<void(const QString&)> notice)
 {
     notice_ = std::move(notice);
@@ -115,7 +125,8 @@ QString SessionState::write() const
     return writeIniFile(filePath(), {{geometryKey, geometry_},
                                      {folderKey, lastFolder_},
                                      {recentKey, recent_},
-                                     {zoomKey, zoom_}});
+                                     {zoomKey, zoom_},
+                                     {lineNumbersKey, lineNumbers_}});
 }
 
 } // namespace kelvane

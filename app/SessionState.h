@@ -1,13 +1,13 @@
 #pragma once
 // What the window keeps between runs when the settings file asks for it ([Session]
 // remember=true): its size and place, the folder the file dialogs last showed, the files last
-// opened or saved, and the editor's zoom. They are kept in $XDG_STATE_HOME/Kelvane/Session.conf
-// (by default ~/.local/state/Kelvane/Session.conf), read and written as IniFile does, so that no
-// pipe or huge file put there can hold up the window. Without the setting nothing is read or
-// written, and a file kept by an earlier run is removed, so that no trace of the files opened
-// stays behind. A file that cannot be read or written loses nothing else: readProblem() says
-// why nothing was read, and the first failure to write is told, once, to whoever asked through
-// setFailureNotice.
+// opened or saved, the editor's zoom and whether the lines are numbered. They are kept in
+// $XDG_STATE_HOME/Kelvane/Session.conf (by default ~/.local/state/Kelvane/Session.conf), read and
+// written as IniFile does, so that no pipe or huge file put there can hold up the window. Without
+// the setting nothing is read or written, and a file kept by an earlier run is removed, so that no
+// trace of the files opened stays behind. A file that cannot be read or written loses nothing else:
+// readProblem() says why nothing was read, and the first failure to write is told, once, to whoever
+// asked through setFailureNotice.
 
 #include <QByteArray>
 #include <QString>
@@ -46,6 +46,9 @@ public:
     /// The editor's zoom; 0 when none was kept or the kept one is not a whole number in range.
     int zoom() const { return zoom_; }
     void setZoom(int zoom);
+    /// View > Line Numbers; off when nothing was kept.
+    bool lineNumbers() const { return lineNumbers_; }
+    void setLineNumbers(bool shown);
 
 private:
     /// Writes the state at once, so that a crash keeps what came before it. Does nothing
@@ -62,6 +65,7 @@ private:
     QString lastFolder_;
     QStringList recent_;
     int zoom_ = 0;
+    bool lineNumbers_ = false;
 };
 
 } // namespace kelvane

@@ -165,6 +165,12 @@ public:
     /// owns it.
     QMenu* createContextMenu(QWidget* parent);
 
+    /// A gutter left of the text numbers the lines, on the first row of each (a wrapped line's
+    /// further rows have none). It draws the rows on screen only, so its cost does not grow with
+    /// the text. Off at first.
+    void setLineNumbersShown(bool shown);
+    bool lineNumbersShown() const;
+
     /// The font is the layout's, `zoom` points larger (smaller when negative), within
     /// EditorZoomSetting's bounds; emits zoomChanged() when that changes it.
     void setZoom(int zoom);

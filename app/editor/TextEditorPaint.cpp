@@ -241,8 +241,11 @@ void TextEditor::paintEvent(QPaintEvent* event)
     std::optional<int> caretRow;
     const RowRef caret = d->rowAt(d->cursor, d->cursorAtRowEnd);
     d->paintedHighlights = d->highlightsIn(d->top, d->screenEnd().second);
+    std::vector<std::size_t> numbers; // for the gutter: each row's line, npos past its first
     for (int i = 0; i < rows; ++i) {
         d->paintRow(painter, r, Private::margin + i * d->lineHeight, clip);
+        if (d->gutter)
+            numbers.push_back(r.start == d->buffer.lineStart(r.line) ? r.line : ~std::size_t(0));
         if (r.start == caret.start && r.line == caret.line)
             caretRow = i;
         auto next = d->nextRow(r);
@@ -250,6 +253,8 @@ void TextEditor::paintEvent(QPaintEvent* event)
             break;
         r = *next;
     }
+    if (d->gutter)
+        d->followGutter(std::move(numbers));
     if (caretRow) {
         const std::size_t cell = d->caretCell(caret);
         const qreal x = Private::margin + cell * d->cellWidth;

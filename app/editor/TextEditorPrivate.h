@@ -66,6 +66,17 @@ struct TextEditor::Private {
     QString highlightNeedle;
     TextEditor::FindOptions highlightOptions;
     std::vector<TextEditor::Match> paintedHighlights; // those on screen, while it is painted
+    // Line numbers (TextEditorGutter.cpp): the gutter widget while it is shown, and the line
+    // number of each row on screen as the last paint found them (npos for a wrapped line's
+    // further rows).
+    QWidget* gutter = nullptr;
+    std::vector<std::size_t> gutterLines;
+    std::size_t gutterDigits = 0;
+    /// After a paint that walked the rows on screen: repaints the gutter when its numbers or
+    /// their width changed.
+    void followGutter(std::vector<std::size_t> lines);
+    /// Places the gutter left of the viewport, as wide as the longest line number needs.
+    void layoutGutter();
     /// A marker's yellow, seen through on a light and on a dark palette.
     static QColor highlightColor() { return QColor(255, 196, 0, 130); }
     /// After an undo or redo that put back `range` in a text of `sizeBefore` bytes and took out

@@ -244,6 +244,8 @@ void TextEditor::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         d->inCell.clear();
         d->updateMetrics();
+        if (d->gutter)
+            d->layoutGutter();
         d->setTop(d->top);
         d->shown.valid = false;
         viewport()->update();
@@ -253,6 +255,8 @@ void TextEditor::changeEvent(QEvent* event)
 void TextEditor::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (d->gutter)
+        d->layoutGutter();
     d->setTop(d->top);
     d->shown.valid = false; // the resized viewport is painted whole
 }

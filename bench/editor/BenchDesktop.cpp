@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace kelvane::bench {
@@ -123,6 +125,70 @@ FindFigures measureFind(TextEditor& editor, TextEditor::FindOptions options)
     return figures;
 }
 
+// Counts the paints of a widget.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget* widget)
+    {
+        if (widget)
+            widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// `move` and the window's events until the text (and the gutter, when it shows) is painted.
+double paintedMs(TextEditor& editor, const std::function<void()>& move)
+{
+    Paints text(editor.viewport());
+    QWidget* gutter = editor.findChild<QWidget*>(QStringLiteral("lineNumbers"));
+    Paints numbers(gutter);
+    const double taken = millisecondsOf([&] {
+        move();
+        for (int i = 0; i < 10 && (text.count == 0 || (gutter && numbers.count == 0)); ++i)
+            QCoreApplication::processEvents();
+    });
+    settle();
+    return taken;
+}
+
+struct ScrollFigures {
+    double screenMs = 0;
+    double endMs = 0;
+    double middleMs = 0;
+};
+
+// A screen at a time from the top (the median of 200), then to the end and to the middle.
+ScrollFigures measureScroll(TextEditor& editor)
+{
+    QScrollBar* bar = editor.verticalScrollBar();
+    bar->setValue(0);
+    settle();
+    std::vector<double> screens;
+    screens.reserve(200);
+    for (int i = 0; i < 200; ++i)
+        screens.push_back(
+            paintedMs(editor, [bar] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }));
+    std::nth_element(screens.begin(), screens.begin() + 100, screens.end());
+    ScrollFigures figures;
+    figures.screenMs = screens[100];
+    figures.endMs = paintedMs(editor, [bar] { bar->setValue(bar->maximum()); });
+    figures.middleMs = paintedMs(editor, [bar] { bar->setValue(bar->maximum() / 2); });
+    return figures;
+}
+
 } // namespace
 
 void measureFindAsYouType()
@@ -157,6 +223,34 @@ void measureFindAsYouType()
                       .arg(ms(f.typed.startMs), ms(f.typed.longestGapMs), ms(whole.findMs),
                            ms(whole.typed.totalMs)));
         }
+    }
+}
+
+void measureLineNumbers()
+{
+    print(QStringLiteral("line numbers: a screen down from the top (the median of 200), to the "
+                         "end, to the middle, each until painted; without and with the gutter, "
+                         "same run, 800 x 600"));
+    const struct {
+        const char* name;
+        std::string (*make)();
+    } docs[] = {{"80 MB, 2,000,000 lines of words", [] { return wordLines(80'000'000, 40); }},
+                {"80 MB, one line of digits", [] { return digitLine(80'000'000); }}};
+    for (const auto& doc : docs) {
+        TextEditor editor;
+        editor.resize(800, 600);
+        editor.setText(doc.make());
+        editor.show();
+        settle();
+        const ScrollFigures without = measureScroll(editor);
+        editor.setLineNumbersShown(true);
+        settle();
+        const ScrollFigures with = measureScroll(editor);
+        print(QStringLiteral("  %1: a screen %2 / %3 (%4 x), to the end %5 / %6, to the middle "
+                             "%7 / %8")
+                  .arg(QString::fromLatin1(doc.name), ms(without.screenMs), ms(with.screenMs))
+                  .arg(with.screenMs / without.screenMs, 0, 'f', 2)
+                  .arg(ms(without.endMs), ms(with.endMs), ms(without.middleMs), ms(with.middleMs)));
     }
 }
 

@@ -335,6 +335,7 @@ int main(int argc, char** argv)
     }
     if (args.size() == 2 && args.at(1) == u"--desktop") {
         measureFindAsYouType();
+        measureLineNumbers();
         return 0;
     }
     print(QStringLiteral("editor: setText + first screen, Ctrl+End + screen, scroll bar to the "

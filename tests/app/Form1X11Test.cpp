@@ -29,6 +29,7 @@ class Form1X11Test : public QObject {
 private Q_SLOTS:
     void markIsPainted();
     void matchesAreMarkedAsTheyAreTyped();
+    void gutterNumbersTheLines();
     void printPreviewShowsThePages();
 };
 
@@ -133,6 +134,46 @@ void Form1X11Test::matchesAreMarkedAsTheyAreTyped()
     QTest::keyClick(bar.findText, Qt::Key_Escape);
     QTest::qWait(50);
     QVERIFY(!marked(form.Text1->viewport()->grab().toImage(), form.Text1->characterRect(27)));
+}
+
+void Form1X11Test::gutterNumbersTheLines()
+{
+    Form1 form;
+    // Line 2 wraps into three rows; line 4 is empty.
+    form.Text1->setText("one\r\n" + std::string(180, 'x') + "\r\nthree\r\n\r\nfive");
+    form.resize(600, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* viewport = form.Text1->viewport();
+    const int before = viewport->width();
+    QVERIFY(!form.Text1->findChild<QWidget*>(QStringLiteral("lineNumbers")));
+    form.viewLineNumbers->trigger();
+    auto* gutter = form.Text1->findChild<QWidget*>(QStringLiteral("lineNumbers"));
+    QVERIFY(gutter && gutter->isVisible());
+    QCOMPARE(viewport->width(), before - gutter->width());
+    QCOMPARE(gutter->geometry().right() + 1, viewport->geometry().left());
+    QTest::qWait(50);
+    const QImage numbers = gutter->grab().toImage();
+    keep(form.grab().toImage(), "line-numbers");
+    // A number beside each line's first row, none beside a wrapped line's further rows.
+    const int rowHeight = form.Text1->characterRect(0).height();
+    const int top = form.Text1->characterRect(0).top();
+    QList<bool> numbered;
+    for (int row = 0; row < 7; ++row)
+        numbered.append(
+            // The numbers are grey on the window's colour.
+            ink(numbers, QRect(0, top + row * rowHeight, numbers.width(), rowHeight), 200) > 5);
+    QCOMPARE(numbered, (QList<bool>{true, true, false, false, true, true, true}));
+
+    // More lines than two digits hold: the gutter grows; off again, the text has its room.
+    const int narrow = gutter->width();
+    std::string many;
+    for (int i = 0; i < 150; ++i)
+        many += "line\r\n";
+    form.Text1->setText(many);
+    QTRY_VERIFY(gutter->width() > narrow);
+    form.viewLineNumbers->trigger();
+    QTRY_COMPARE(viewport->width(), before);
 }
 
 void Form1X11Test::printPreviewShowsThePages()

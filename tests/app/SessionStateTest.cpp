@@ -1,6 +1,7 @@
 // What the window keeps between runs: nothing unless [Session] remember=true asks for it, then
-// its place, the file dialogs' folder, the recent files in a menu of their own, and the zoom;
-// and no file of the program's own, a named pipe or a huge file in its place, can hold it up.
+// its place, the file dialogs' folder, the recent files in a menu of their own, the zoom and the
+// line numbers; and no file of the program's own, a named pipe or a huge file in its place, can
+// hold it up.
 
 #include "SessionState.h"
 #include "FileCommands.h"
@@ -116,6 +117,9 @@ void SessionStateTest::nothingKeptUnlessAsked()
         QCOMPARE(itemNames(form.mnuFile),
                  strings({"newFile", "openFile", "fileReload", "saveFile", "saveas", "-",
                           "filePrintPreview", "filePrint", "-", "exit"}));
+        QVERIFY(!form.viewLineNumbers->isChecked());
+        form.viewLineNumbers->trigger();
+        QVERIFY(form.Text1->lineNumbersShown());
         useFiles(form, toolkit, home.path() + QStringLiteral("/a.txt"),
                  home.path() + QStringLiteral("/b.txt"));
     }
@@ -124,6 +128,9 @@ void SessionStateTest::nothingKeptUnlessAsked()
     expected << QStringLiteral("a.txt") << QStringLiteral("b.txt");
     expected.sort();
     QCOMPARE(home.files(), expected);
+    const Form1 again;
+    QVERIFY(!again.viewLineNumbers->isChecked());
+    QVERIFY(!again.Text1->lineNumbersShown());
 }
 
 void SessionStateTest::keptBetweenRuns()
@@ -146,6 +153,7 @@ void SessionStateTest::keptBetweenRuns()
                  strings({"newFile", "openFile", "fileReload", "saveFile", "saveas",
                           "mnuRecentAction", "-", "filePrintPreview", "filePrint", "-", "exit"}));
         QCOMPARE(itemTexts(form.mnuRecent), strings({"-", "&Clear Recent Files"}));
+        form.viewLineNumbers->trigger();
         useFiles(form, toolkit, a, b);
     }
     QCOMPARE(QFile::permissions(SessionState::filePath()),
@@ -157,6 +165,8 @@ void SessionStateTest::keptBetweenRuns()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.geometry(), place);
+    QVERIFY(form.viewLineNumbers->isChecked());
+    QVERIFY(form.Text1->lineNumbersShown());
     QCOMPARE(itemTexts(form.mnuRecent),
              QStringList({QStringLiteral("&1 ") + b,
                           QStringLiteral("&2 ") + QString(a).replace(u'&', QStringLiteral("&&")),
