@@ -307,7 +307,7 @@ int main(int argc, char** argv)
                  {std::pair{docs[3], docs[3].size / 2}, std::pair{docs[2], docs[2].size / 2},
                   std::pair{docs[5], std::size_t(1'500'000)}}) {
                 const PaintedRun run =
-                    measurePainted([&doc] { return doc.make(doc.size); }, at, window);
+                    measurePainted([&made = doc] { return made.make(made.size); }, at, window);
                 const double area =
                     static_cast<double>(run.viewport.width()) * run.viewport.height();
                 print(
