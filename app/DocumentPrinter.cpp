@@ -1,8 +1,8 @@
 #include "DocumentPrinter.h"
 
-#include "CodePage.h"
 #include "TextBuffer.h"
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -28,17 +28,15 @@ DocumentPrinter::DocumentPrinter(const TextBuffer& text, QString title, QFont fo
 
 DocumentPrinter::Grid DocumentPrinter::gridFor(QPagedPaintDevice& device) const
 {
-    const QFontMetricsF metrics(font_, &device);
     Grid grid;
-    grid.cellWidth = metrics.horizontalAdvance(QString(100, u'M')) / 100;
-    grid.lineHeight = std::ceil(metrics.height());
-    grid.ascent = std::ceil(metrics.ascent());
+    grid.glyphs = RowPainter(font_, &device);
     grid.width = device.width();
     grid.height = device.height();
     // A page holds at least a tab's width and one row, however small it is.
-    grid.cells =
-        std::max(TextBuffer::tabWidth, std::size_t(std::max(0.0, grid.width / grid.cellWidth)));
-    const auto lines = std::size_t(std::max(0.0, std::floor(grid.height / grid.lineHeight)));
+    grid.cells = std::max(TextBuffer::tabWidth,
+                          std::size_t(std::max(0.0, grid.width / grid.glyphs.cellWidth())));
+    const auto lines =
+        std::size_t(std::max(0.0, std::floor(grid.height / grid.glyphs.lineHeight())));
     grid.rows = lines > frameLines ? lines - frameLines : 1;
     return grid;
 }
@@ -65,45 +63,26 @@ std::vector<Row> DocumentPrinter::paginate(const Grid& grid, const Step& step) c
     return pages;
 }
 
-QString DocumentPrinter::rowText(const Row& row, std::size_t cells) const
+void DocumentPrinter::forEachRow(const Grid& grid, const std::vector<Row>& pages, std::size_t page,
+                                 const std::function<void(const Row&, std::size_t)>& each) const
 {
-    const std::size_t rowCell = text_.column(row.start);
-    QString shown;
-    std::size_t cell = 0;
-    for (char c : text_.text(row.start, row.end - row.start)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\t') {
-            const std::size_t stop =
-                std::min(cells, (rowCell + cell) / TextBuffer::tabWidth * TextBuffer::tabWidth +
-                                    TextBuffer::tabWidth - rowCell);
-            shown += QString(qsizetype(stop - cell), u' ');
-            cell = stop;
-            continue;
-        }
-        const char32_t u = codepage::to_unicode(b);
-        if (b < 0x20)
-            shown += QChar(char16_t(0x2400 + b));
-        else if (b == 0x7F)
-            shown += QChar(char16_t(0x2421));
-        else
-            shown += QChar(char16_t(u));
-        ++cell;
+    rows_.setWidth(grid.cells);
+    std::optional<Row> row = pages.at(page);
+    for (std::size_t i = 0; row && i < grid.rows; ++i) {
+        if (page + 1 < pages.size() && *row == pages[page + 1])
+            break;
+        each(*row, i);
+        row = rows_.next(text_, *row);
     }
-    return shown;
 }
 
 QStringList DocumentPrinter::pageText(const Grid& grid, const std::vector<Row>& pages,
                                       std::size_t page) const
 {
-    rows_.setWidth(grid.cells);
     QStringList lines;
-    std::optional<Row> row = pages.at(page);
-    for (std::size_t i = 0; row && i < grid.rows; ++i) {
-        if (page + 1 < pages.size() && *row == pages[page + 1])
-            break;
-        lines.append(rowText(*row, grid.cells));
-        row = rows_.next(text_, *row);
-    }
+    forEachRow(grid, pages, page, [&](const Row& row, std::size_t) {
+        lines.append(RowPainter::text(grid.glyphs.layout(text_, row, grid.cells)));
+    });
     return lines;
 }
 
@@ -112,16 +91,19 @@ void DocumentPrinter::paintPage(QPainter& painter, const Grid& grid, const std::
 {
     painter.setFont(font_);
     painter.setPen(Qt::black);
-    const QRectF header(0, 0, grid.width, grid.lineHeight);
+    const qreal lineHeight = grid.glyphs.lineHeight();
+    const QRectF header(0, 0, grid.width, lineHeight);
     painter.drawText(
         header, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
         QFontMetricsF(font_, painter.device()).elidedText(title_, Qt::ElideMiddle, grid.width));
-    qreal y = 2 * grid.lineHeight;
-    for (const QString& line : pageText(grid, pages, page)) {
-        painter.drawText(QPointF(0, y + grid.ascent), line);
-        y += grid.lineHeight;
-    }
-    const QRectF footer(0, grid.height - grid.lineHeight, grid.width, grid.lineHeight);
+    forEachRow(grid, pages, page, [&](const Row& row, std::size_t i) {
+        const RowPainter::Glyphs glyphs = grid.glyphs.layout(text_, row, grid.cells);
+        const QPointF origin(0, qreal(i + 2) * lineHeight);
+        grid.glyphs.tintInvalid(painter, glyphs, origin, QColor(0, 0, 0, 40));
+        grid.glyphs.draw(painter, glyphs, origin, Qt::black, Qt::darkGray);
+    });
+    const QRectF footer(0, grid.height - lineHeight, grid.width, lineHeight);
+    painter.setPen(Qt::black);
     painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
                      tr("Page %1 of %2").arg(page + 1).arg(pages.size()));
 }

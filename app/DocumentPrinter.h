@@ -1,12 +1,15 @@
 #pragma once
 // The document on paper: its rows wrapped at the page's width as the editor wraps them at the
-// window's (after the last blank that fits), in the editor's font at its own size (the zoom is
-// the screen's), the document's name over each page and "Page N of M" under it. The rows of a
+// window's (after the last blank that fits), drawn as the editor draws them (RowPainter: the
+// document's character set, control pictures, wide characters) in the editor's font at its own
+// size (the zoom is the screen's), the document's name over each page and "Page N of M" under
+// it. The rows of a
 // page are found by walking the rows from the start, and the pages are painted one at a time;
 // between both, `step` is called, so that a long document prints without freezing the window and
 // can be stopped.
 
 #include "RowLayout.h"
+#include "RowPainter.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -34,24 +37,21 @@ public:
     /// `text` must not change while the printer works on it.
     DocumentPrinter(const TextBuffer& text, QString title, QFont font);
 
-    /// One page's grid on a device: the cells of a row, the rows of the text on a page, and the
-    /// sizes in the device's units.
+    /// One page's grid on a device: the cells of a row, the rows of the text on a page, the
+    /// page's size in the device's units, and how a row is drawn there in the font.
     struct Grid {
         std::size_t cells = 0;
         std::size_t rows = 0;
-        qreal cellWidth = 0;
-        qreal lineHeight = 0;
-        qreal ascent = 0;
         qreal width = 0;
         qreal height = 0;
+        RowPainter glyphs;
     };
     Grid gridFor(QPagedPaintDevice& device) const;
 
     /// The first row of each page of `grid`, in order; at least one page, an empty document's
     /// empty one. Empty when `step` said stop.
     std::vector<Row> paginate(const Grid& grid, const Step& step = {}) const;
-    /// The rows of page `page` (from 0) as they are printed, tabs expanded and control codes as
-    /// their pictures.
+    /// The rows of page `page` (from 0) as they read when printed (RowPainter::text).
     QStringList pageText(const Grid& grid, const std::vector<Row>& pages, std::size_t page) const;
 
     enum class Outcome { Printed, Stopped, Failed };
@@ -63,7 +63,9 @@ public:
                    std::size_t page) const;
 
 private:
-    QString rowText(const Row& row, std::size_t cells) const;
+    /// Calls `each` with every row of page `page` and its place on the page, from 0.
+    void forEachRow(const Grid& grid, const std::vector<Row>& pages, std::size_t page,
+                    const std::function<void(const Row&, std::size_t)>& each) const;
 
     const TextBuffer& text_;
     QString title_;

@@ -1,11 +1,7 @@
-// Drawing the rows on screen: the text in the fixed-pitch grid, control codes as dimmed
-// pictures, the selection, the caret and the text an input method is composing.
+// Drawing the rows on screen: the text in the fixed-pitch grid (RowPainter), control codes as
+// dimmed pictures, the selection, the caret and the text an input method is composing.
 
-#include "CodePage.h"
-#include "TextCharset.h"
 #include "TextEditorPrivate.h"
-#include "Unicode.h"
-#include "Utf8.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,88 +12,6 @@
 
 namespace kelvane {
 
-namespace {
-
-QString mnemonic(unsigned char b)
-{
-    static const char* const c0[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                     "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                     "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                     "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-    if (b < 0x20)
-        return QString::fromLatin1(c0[b]);
-    if (b == 0x7F)
-        return QStringLiteral("DEL");
-    return QString::number(b, 16).toUpper();
-}
-
-} // namespace
-
-void TextEditor::Private::drawControl(QPainter& painter, qreal x, int y, unsigned char b) const
-{
-    if (fontHasPictures && b < 0x80) {
-        const QChar picture(b == 0x7F ? 0x2421 : 0x2400 + b);
-        painter.drawText(QPointF(x, y + ascent), QString(picture));
-        return;
-    }
-    // The letters of the code's name run down across the cell, as in the Unicode pictures.
-    const QString name = mnemonic(b);
-    const QFontMetricsF small(pictureFont);
-    const qsizetype n = name.size();
-    const qreal stepX = n > 1 ? (cellWidth - small.horizontalAdvance(name.back())) / (n - 1) : 0;
-    const qreal stepY = n > 1 ? (lineHeight - small.height()) / (n - 1) : 0;
-    painter.save();
-    painter.setFont(pictureFont);
-    for (qsizetype i = 0; i < n; ++i)
-        painter.drawText(QPointF(x + i * stepX, y + small.ascent() + i * stepY),
-                         QString(name.at(i)));
-    painter.restore();
-}
-
-bool TextEditor::Private::drawsInCell(char32_t c) const
-{
-    // Drawn among others in one string: a character of the font itself, one cell wide, that
-    // goes left to right (a string of right-to-left characters would be drawn reversed).
-    const auto known = inCell.constFind(c);
-    if (known != inCell.constEnd())
-        return *known;
-    const QChar::Direction direction = QChar::direction(c);
-    const bool ok = unicode::width(c) == 1 && !QChar::requiresSurrogates(c) &&
-                    direction != QChar::DirR && direction != QChar::DirAL &&
-                    direction != QChar::DirNSM && QFontMetricsF(q->font()).inFontUcs4(c);
-    inCell.insert(c, ok);
-    return ok;
-}
-
-namespace {
-
-// What one row shows: runs of characters drawn together, characters drawn in their cells one by
-// one (with the marks that follow them), control pictures and bytes that are no characters of
-// the set.
-struct RowGlyphs {
-    struct Text {
-        std::size_t cell;
-        QString text;
-    };
-    std::vector<Text> runs;
-    std::vector<Text> alone;
-    std::vector<std::pair<std::size_t, unsigned char>> controls;
-    std::vector<Text> invalid;
-    std::size_t cells = 0;
-};
-
-void append(QString& out, char32_t c)
-{
-    if (QChar::requiresSurrogates(c)) {
-        out += QChar(QChar::highSurrogate(c));
-        out += QChar(QChar::lowSurrogate(c));
-    } else {
-        out += QChar(static_cast<char16_t>(c));
-    }
-}
-
-} // namespace
-
 void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRegion& clip) const
 {
     // Rows outside what is repainted are not even laid out into characters.
@@ -107,74 +21,8 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
     const std::size_t start = rowStart(r);
     const std::size_t end = rowEnd(r);
     const std::size_t rowCell = buffer.column(start);
-    const std::string bytes = buffer.text(start, end - start + 3);
-    const std::string_view row(bytes.data(), end - start);
-    const bool utf8 = buffer.charset() == Charset::Utf8;
-
-    RowGlyphs glyphs;
-    std::size_t cell = 0;
-    bool inRun = false;
-    for (std::size_t i = 0; i < row.size();) {
-        const auto b = static_cast<unsigned char>(row[i]);
-        utf8::Unit u{b, 1, true};
-        if (utf8)
-            u = utf8::decode(std::string_view(bytes), i);
-        i += u.length;
-        if (b == '\t') {
-            const std::size_t stop =
-                std::min(w, (rowCell + cell) / TextBuffer::tabWidth * TextBuffer::tabWidth +
-                                TextBuffer::tabWidth - rowCell);
-            cell = stop;
-            inRun = false;
-            continue;
-        }
-        const char32_t code = utf8 ? charset::shownCode(u.code, u.valid) : codepage::to_unicode(b);
-        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
-            glyphs.controls.emplace_back(cell, static_cast<unsigned char>(code));
-            if (!u.valid)
-                glyphs.invalid.push_back({cell, {}});
-            ++cell;
-            inRun = false;
-            continue;
-        }
-        if (!u.valid) {
-            glyphs.invalid.push_back({cell, QString(QChar(static_cast<char16_t>(code)))});
-            ++cell;
-            inRun = false;
-            continue;
-        }
-        const int cells = unicode::width(code);
-        if (cells == 0) {
-            // A mark goes with the character before it, drawn alone so that it sits on it.
-            if (!glyphs.alone.empty() && !inRun && glyphs.alone.back().cell + 2 >= cell) {
-                append(glyphs.alone.back().text, code);
-            } else if (inRun && !glyphs.runs.back().text.isEmpty()) {
-                // Taken out of the run with its base.
-                QString& run = glyphs.runs.back().text;
-                const QChar last = run.back();
-                run.chop(1);
-                glyphs.alone.push_back({cell - 1, QString(last)});
-                append(glyphs.alone.back().text, code);
-                inRun = false;
-            } else {
-                glyphs.alone.push_back({cell, {}});
-                append(glyphs.alone.back().text, code);
-            }
-            continue;
-        }
-        if (cells == 1 && drawsInCell(code)) {
-            if (!inRun)
-                glyphs.runs.push_back({cell, {}});
-            append(glyphs.runs.back().text, code);
-            inRun = true;
-        } else {
-            glyphs.alone.push_back({cell, {}});
-            append(glyphs.alone.back().text, code);
-            inRun = false;
-        }
-        cell += static_cast<std::size_t>(cells);
-    }
-    glyphs.cells = cell;
+    const RowPainter::Glyphs glyphs = rowPainter.layout(buffer, r, w);
+    const std::size_t cell = glyphs.cells;
 
     const QPalette& palette = q->palette();
 
@@ -206,27 +54,15 @@ void TextEditor::Private::paintRow(QPainter& painter, RowRef r, int y, const QRe
     // Bytes that are no character of the set stand out on a tinted cell.
     QColor tint = palette.color(QPalette::Link);
     tint.setAlpha(60);
-    for (const auto& bad : glyphs.invalid)
-        painter.fillRect(QRectF(margin + bad.cell * cellWidth, y, cellWidth, lineHeight), tint);
-
-    const auto drawAll = [&](const QColor& text, const QColor& pictures) {
-        painter.setPen(text);
-        for (const auto& run : glyphs.runs)
-            painter.drawText(QPointF(margin + run.cell * cellWidth, y + ascent), run.text);
-        for (const auto& one : glyphs.alone)
-            painter.drawText(QPointF(margin + one.cell * cellWidth, y + ascent), one.text);
-        for (const auto& bad : glyphs.invalid)
-            painter.drawText(QPointF(margin + bad.cell * cellWidth, y + ascent), bad.text);
-        painter.setPen(pictures);
-        for (const auto& [at, code] : glyphs.controls)
-            drawControl(painter, margin + at * cellWidth, y, code);
-    };
-    drawAll(palette.color(QPalette::Text), palette.color(QPalette::PlaceholderText));
+    const QPointF origin(margin, y);
+    rowPainter.tintInvalid(painter, glyphs, origin, tint);
+    rowPainter.draw(painter, glyphs, origin, palette.color(QPalette::Text),
+                    palette.color(QPalette::PlaceholderText));
     if (!selected.isEmpty()) {
         painter.save();
         painter.setClipRect(selected);
         const QColor highlighted = palette.color(QPalette::HighlightedText);
-        drawAll(highlighted, highlighted);
+        rowPainter.draw(painter, glyphs, origin, highlighted, highlighted);
         painter.restore();
     }
 }

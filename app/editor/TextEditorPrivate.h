@@ -5,6 +5,7 @@
 
 #include "EditHistory.h"
 #include "RowLayout.h"
+#include "RowPainter.h"
 #include "TextBuffer.h"
 #include "TextEditor.h"
 #include "TextSearch.h"
@@ -214,11 +215,8 @@ struct TextEditor::Private {
     Shown shown;
     Damage damage;
     bool repaintQueued = false;
-    /// Draws the picture of control code `b` in the cell at `x` of the row at `y`.
-    void drawControl(QPainter& painter, qreal x, int y, unsigned char b) const;
-    /// Whether the editor's font draws `c` in one cell, so that it can be drawn among others.
-    bool drawsInCell(char32_t c) const;
-    mutable QHash<char32_t, bool> inCell; // what drawsInCell() found, for the current font
+    /// How a row is drawn in the editor's font; made afresh when the font changes.
+    RowPainter rowPainter;
 
     TextEditor* q;
     TextBuffer buffer;
@@ -251,8 +249,6 @@ struct TextEditor::Private {
     qreal cellWidth = 8;
     int lineHeight = 16;
     int ascent = 12;
-    bool fontHasPictures = false;
-    QFont pictureFont;
     static constexpr int margin = 3;
 
     QBasicTimer blinkTimer;

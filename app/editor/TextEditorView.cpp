@@ -37,14 +37,10 @@ QFont TextEditor::Private::editorFont()
 
 void TextEditor::Private::updateMetrics()
 {
-    const QFontMetricsF metrics(q->font());
-    cellWidth = metrics.horizontalAdvance(QString(100, u'M')) / 100;
-    lineHeight = static_cast<int>(std::ceil(metrics.height()));
-    ascent = static_cast<int>(std::ceil(metrics.ascent()));
-    // Where the font has no control pictures, the editor draws its own from a smaller font.
-    fontHasPictures = metrics.inFontUcs4(0x2400) && metrics.inFontUcs4(0x240D);
-    pictureFont = q->font();
-    pictureFont.setPixelSize(std::max(5, lineHeight * 9 / 20));
+    rowPainter = RowPainter(q->font());
+    cellWidth = rowPainter.cellWidth();
+    lineHeight = rowPainter.lineHeight();
+    ascent = rowPainter.ascent();
 }
 
 std::size_t TextEditor::Private::width() const
@@ -242,7 +238,6 @@ void TextEditor::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        d->inCell.clear();
         d->updateMetrics();
         if (d->gutter)
             d->layoutGutter();

@@ -55,11 +55,13 @@ int ink(const QImage& image, const QRect& area, int grey = 128)
     return dark;
 }
 
+// A letter in UTF-8: accented letters, a wide character and a control code among its lines.
 std::string letter()
 {
-    std::string text;
+    std::string text = "Gr\xc3\xbc\xc3\x9f"
+                       "e aus K\xc3\xb6ln, \xe6\x97\xa5\xe6\x9c\xac, a bell: \x07\n";
     for (int i = 1; i <= 150; ++i)
-        text += "Line " + std::to_string(i) + " of the letter, with a tab\there.\r\n";
+        text += "Line " + std::to_string(i) + " of the letter, with a tab\there.\n";
     return text;
 }
 
@@ -179,6 +181,7 @@ void Form1X11Test::gutterNumbersTheLines()
 void Form1X11Test::printPreviewShowsThePages()
 {
     Form1 form;
+    form.Text1->setCharset(Charset::Utf8);
     form.Text1->setText(letter());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -82,22 +82,39 @@ struct Window {
 void PrintTest::rowsFillThePagesInOrder_data()
 {
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("utf8");          // else Windows-1252
     QTest::addColumn<QByteArray>("printed"); // the rows of every page, joined by "|"
-    QTest::newRow("empty: one empty page") << QByteArray() << QByteArray("");
+    QTest::newRow("empty: one empty page") << QByteArray() << false << QByteArray("");
     QTest::newRow("lines wrap after their last blank that fits")
-        << QByteArray("aaaa bbbb cccc dddd\r\nshort\r\n\r\nx")
+        << QByteArray("aaaa bbbb cccc dddd\r\nshort\n\r\nx") << false
         << QByteArray("aaaa bbbb |cccc dddd|short||x");
     QTest::newRow("a run without blanks is cut at the edge")
-        << QByteArray("0123456789012345678901") << QByteArray("0123456789|0123456789|01");
+        << QByteArray("0123456789012345678901") << false << QByteArray("0123456789|0123456789|01");
     QTest::newRow("tabs run to the next eighth cell, control codes show their pictures")
-        << QByteArray("a\tb\x01") << QByteArray("a       b\xe2\x90\x81");
+        << QByteArray("a\tb\x01\rc") << false
+        << QByteArray("a       |b\xe2\x90\x81\xe2\x90\x8d"
+                      "c");
+    QTest::newRow("Windows-1252: a byte is a character") << QByteArray("Gr\xfc\xdf"
+                                                                       "e \x80")
+                                                         << false
+                                                         << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                                       "e \xe2\x82\xac");
+    QTest::newRow("UTF-8: characters, wide ones in two cells, a stray byte as its own")
+        << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                      "e \xff\n"
+                      "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e")
+        << true
+        << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                      "e \xc3\xbf|"
+                      "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac|\xe8\xaa\x9e");
 }
 
 void PrintTest::rowsFillThePagesInOrder()
 {
     QFETCH(QByteArray, text);
+    QFETCH(bool, utf8);
     QFETCH(QByteArray, printed);
-    const TextBuffer buffer(text.toStdString());
+    const TextBuffer buffer(text.toStdString(), utf8 ? Charset::Utf8 : Charset::Windows1252);
     const DocumentPrinter printer(buffer, QStringLiteral("t.txt"), QFont());
     // A grid of ten cells and three rows to a page.
     DocumentPrinter::Grid grid;
