@@ -18,11 +18,25 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <cstdint>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace kelvane {
 
 namespace {
+
+// Memory of a large clipboard text is first touched as it is written; in pages of 2 MiB rather
+// than 4 KiB that takes a fraction of the faults (the system may decline, which changes nothing).
+void adviseHugePages(char* data, std::size_t size)
+{
+    const std::size_t page = 4096;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    if (to > from + (std::size_t(2) << 20))
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 // The system's line breaks: LF.
 QString clipboardText(const QString& text)
@@ -635,6 +649,7 @@ void TextEditor::copy()
     QByteArray text;
     const std::size_t start = d->selectionStart(), end = d->selectionEnd();
     text.reserve(static_cast<qsizetype>(end - start));
+    adviseHugePages(text.data(), static_cast<std::size_t>(text.capacity()));
     constexpr std::size_t block = std::size_t(1) << 20;
     std::string scratch;
     for (std::size_t pos = start; pos < end;) {
