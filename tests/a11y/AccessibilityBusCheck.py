@@ -163,6 +163,42 @@ try:
         boxes = wait_for(password_boxes, 30) or []
         check("password boxes", sorted(box.name for box in boxes),
               ["Confirm Password:", "Enter An Encryption Password:"])
+
+        # What any process of the user hears on the bus while a password is typed: masking
+        # characters at most, never the password. (Qt's line edit sent each typed character.)
+        secret = "sesam9"
+        first = next((b for b in boxes if b.name == "Enter An Encryption Password:"), None)
+        if first is not None:
+            said = []
+
+            def listen_password(event):
+                try:
+                    if event.source.getRole() == pyatspi.ROLE_PASSWORD_TEXT:
+                        said.append((event.type, event.any_data))
+                except Exception:
+                    pass
+
+            def type_secret():
+                first.queryComponent().grabFocus()
+                for c in secret:
+                    pyatspi.Registry.generateKeyboardEvent(ord(c), None, pyatspi.KEY_SYM)
+                return False
+
+            for kind in ("object:text-changed", "object:property-change", "object:text-caret-moved"):
+                pyatspi.Registry.registerEventListener(listen_password, kind)
+            def stop_listening():
+                pyatspi.Registry.stop()
+                return False
+
+            GLib.timeout_add(300, type_secret)
+            GLib.timeout_add(3000, stop_listening)
+            pyatspi.Registry.start()
+            check("typing heard in the password box",
+                  any(t.startswith("object:text-changed:insert") for t, _ in said), True)
+            leaked = [(t, d) for t, d in said if isinstance(d, str) and any(c in d for c in secret)]
+            check("password characters on the bus", leaked, [])
+            shown = first.queryText().getText(0, -1)
+            check("password characters read from the box", [c for c in secret if c in shown], [])
 except SystemExit:
     pass
 finally:
