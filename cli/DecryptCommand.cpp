@@ -6,6 +6,7 @@
 #include "ParallelDecryptor.h"
 #include "Password.h"
 #include "PathKind.h"
+#include "PlainTextCheck.h"
 #include "Streaming.h"
 #include "Vornaldec.h"
 
@@ -218,10 +219,12 @@ void runDecrypt(const CliOptions& options)
         std::unique_ptr<CipherSpool> spool;
         if (!in.canReadAgain())
             spool = std::make_unique<CipherSpool>();
+        PlainTextCheck check;
         {
             const auto checker = decryptor();
             std::string produced;
             const auto keep = [&] {
+                check.record(produced);
                 if (holding && held.size() + produced.size() <= heldInMemory) {
                     held.append(produced);
                 } else if (holding) {
@@ -243,6 +246,7 @@ void runDecrypt(const CliOptions& options)
             checker->finish(produced);
             keep();
         }
+        check.endRecording();
         if (holding) {
             out.write(held);
             out.commit();
@@ -252,7 +256,31 @@ void runDecrypt(const CliOptions& options)
         InputStream& source = again ? *again : in;
         if (!again && !in.rewind())
             fail(ExitInputOutput, u"cannot read %1 a second time"_s.arg(in.name()));
-        streamThrough(*decryptor(), source, out, 1);
+        // The input may have changed since: the second pass hands on only the plain text that
+        // matches, block by block, what the first pass checked.
+        struct Checked {
+            PlainTextCheck& check;
+            OutputSink& out;
+            const QString& input;
+            std::string ready;
+            void write(std::string& plain)
+            {
+                check.verify(plain, ready, input);
+                out.write(ready);
+            }
+            void commit()
+            {
+                check.endVerifying(ready, input);
+                out.write(ready);
+                out.commit();
+            }
+        } checked{check, out, in.name(), {}};
+        try {
+            streamThrough(*decryptor(), source, checked, 1);
+        } catch (const EngineError&) {
+            // The same text decoded whole in the first pass.
+            PlainTextCheck::changed(in.name());
+        }
     } catch (const EngineError& error) {
         throw engineFailure(error, describe(&choice->size, choice->packed));
     }

@@ -21,9 +21,10 @@ inline constexpr std::size_t writeTarget = std::size_t(1) << 18;
 /// Feeds `in` to `transform` chunk by chunk, starting with `first` (already read from `in`),
 /// writes the output and commits `out` after finish(). `Transform` has
 /// update(std::string_view, std::string&) and finish(std::string&), as the engine's
-/// Encryptor, Decryptor, Packer and Unpacker do.
-template <class Transform>
-void streamThrough(Transform& transform, std::string_view first, InputStream& in, OutputSink& out,
+/// Encryptor, Decryptor, Packer and Unpacker do; `Sink` has write(std::string&), which takes
+/// the bytes, and commit(), as OutputSink does.
+template <class Transform, class Sink>
+void streamThrough(Transform& transform, std::string_view first, InputStream& in, Sink& out,
                    std::size_t growth)
 {
     // Room for what gathers and one step more, made once: every buffer handed round then has
@@ -46,8 +47,8 @@ void streamThrough(Transform& transform, std::string_view first, InputStream& in
     out.commit();
 }
 
-template <class Transform>
-void streamThrough(Transform& transform, InputStream& in, OutputSink& out, std::size_t growth)
+template <class Transform, class Sink>
+void streamThrough(Transform& transform, InputStream& in, Sink& out, std::size_t growth)
 {
     const std::string_view first = in.read(chunkSize);
     streamThrough(transform, first, in, out, growth);

@@ -5,6 +5,8 @@
 #include "CliFixture.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,17 @@ namespace {
 const std::string plainText = "A letter\r\nwith a second line, and codes \x01\x80\xff.\r\n";
 
 class CliFaults : public CliFixture {};
+
+// Everything the pipe at `fd` gives until its writers are gone; closes it.
+std::string readToEnd(int fd)
+{
+    std::string out;
+    char block[1 << 16];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;)
+        out.append(block, std::size_t(n));
+    ::close(fd);
+    return out;
+}
 
 TEST_F(CliFaults, MissingOutputFolderIsAnInputOutputFailureAndWritesNothing)
 {
@@ -209,11 +222,7 @@ TEST_P(CliHoldBack, NoPlainTextReachesTheTemporaryFolder)
         }
     }
 
-    std::string out;
-    char block[1 << 16];
-    for (ssize_t n; (n = ::read(output[0], block, sizeof block)) > 0;)
-        out.append(block, std::size_t(n));
-    ::close(output[0]);
+    const std::string out = readToEnd(output[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
@@ -228,6 +237,135 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CliHoldBack, ::testing::Values(false, true),
 // Standard output that is a regular file is written as the output is made and cut back to
 // where it began when the input turns out bad (a damaged cipher text; a letter deep in digits to
 // pack), so the file is as it was before the run.
+// The input of a decryption into a pipe, changed between the pass that checks it and the one
+// that decrypts it. strace holds the tool for three seconds at its second lseek, the rewind
+// for the second pass; the test changes the file meanwhile, once the first pass has read all.
+struct Change {
+    const char* name;
+    void (*apply)(const fs::path& file, const std::string& other);
+    bool nothingOut; // the change is at the start: not a byte goes out
+};
+
+const Change changes[] = {
+    {"another text under the same password in its place",
+     [](const fs::path& file, const std::string& other) { writeAll(file, other); }, true},
+    {"cut on a group boundary",
+     [](const fs::path& file, const std::string&) {
+         ASSERT_EQ(::truncate(file.c_str(), off_t(64 + 8 * (std::size_t(5) << 20))), 0);
+     },
+     false},
+    {"a digit changed near the end",
+     [](const fs::path& file, const std::string&) {
+         std::string cipher = readAll(file);
+         cipher[cipher.size() - 100] = cipher[cipher.size() - 100] == '0' ? '1' : '0';
+         writeAll(file, cipher);
+     },
+     false},
+    {"a group appended",
+     [](const fs::path& file, const std::string&) {
+         const std::string cipher = readAll(file);
+         writeAll(file, cipher + cipher.substr(cipher.size() - 8));
+     },
+     false},
+};
+
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class CliChangedInput : public CliFixture, public ::testing::WithParamInterface<Change> {};
+
+// Regression: the second pass decrypted whatever the file held by then: another text under the
+// same password came out whole with exit 0, a text cut on a group boundary came out short with
+// exit 0, a damaged one after megabytes of plain text. Now nothing goes out that the first
+// pass did not check, and the run fails at the first block that differs.
+TEST_P(CliChangedInput, SecondPassDecryptsOnlyWhatWasChecked)
+{
+    if (!fs::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const std::string plain = lettersOf(std::size_t(6) << 20); // more than is held in memory
+    const fs::path file = dir / "letter.kel";
+    writeAll(file, encrypt(plain, 64, false));
+    const std::string other = encrypt(lettersOf(std::size_t(6) << 20 | 1).substr(1), 64, false);
+    int output[2], secret[2];
+    ASSERT_EQ(::pipe(output), 0);
+    ASSERT_EQ(::pipe(secret), 0);
+    ASSERT_EQ(::write(secret[1], (password + "\n").data(), password.size() + 1),
+              ssize_t(password.size() + 1));
+    ::close(secret[1]);
+    const std::string errors = dir / "errors", name = file;
+    const std::string tmpEnv = "TMPDIR=" + tmp.string(),
+                      configEnv = "XDG_CONFIG_HOME=" + config.string();
+    // LeakSanitizer cannot work under ptrace; a sanitizer build's other checks still run.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizerEnv =
+        "ASAN_OPTIONS=" + std::string(sanitizer && *sanitizer ? sanitizer : "") +
+        (sanitizer && *sanitizer ? ":" : "") + "detect_leaks=0";
+    const pid_t tracer = ::fork();
+    if (tracer == 0) {
+        ::dup2(output[1], 1);
+        ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        ::dup2(secret[0], 3);
+        ::putenv(const_cast<char*>(tmpEnv.c_str()));
+        ::putenv(const_cast<char*>(configEnv.c_str()));
+        ::putenv(const_cast<char*>(sanitizerEnv.c_str()));
+        ::execl("/usr/bin/strace", "strace", "-qq", "-o", "/dev/null", "-e", "trace=lseek", "-e",
+                "inject=lseek:delay_enter=3000000:when=2", cliPath(), "decrypt", "--key-size", "64",
+                "--unpacked", "--password-fd", "3", name.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    ::close(secret[0]);
+    // The tool, strace's child, once its descriptor of the file stands at the end: the first
+    // pass has read it all, and the rewind is held.
+    const auto readEverything = [&] {
+        const std::string children = readAll("/proc/" + std::to_string(tracer) + "/task/" +
+                                             std::to_string(tracer) + "/children");
+        const std::string tool = "/proc/" + std::to_string(std::atoi(children.c_str()));
+        std::error_code ignored;
+        for (const auto& fd : fs::directory_iterator(tool + "/fd", ignored)) {
+            if (fs::read_symlink(fd.path(), ignored) != file)
+                continue;
+            const std::string info = readAll(tool + "/fdinfo/" + fd.path().filename().string());
+            return info.rfind("pos:", 0) == 0 &&
+                   std::stoull(info.substr(4)) == std::uint64_t(fs::file_size(file));
+        }
+        return false;
+    };
+    bool held = false;
+    for (int tries = 0; tries < 60000 && !held; ++tries) {
+        held = readEverything();
+        if (!held)
+            ::usleep(1000);
+    }
+    if (!held) {
+        ::kill(tracer, SIGKILL);
+        ::waitpid(tracer, nullptr, 0);
+        ::close(output[0]);
+        GTEST_SKIP() << "strace did not hold the tool here: " << readAll(errors);
+    }
+
+    GetParam().apply(file, other);
+    const std::string out = readToEnd(output[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tracer, &status, 0), tracer);
+
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 3) << readAll(errors);
+    EXPECT_NE(readAll(errors).find("it changed after the whole text was checked"),
+              std::string::npos)
+        << readAll(errors);
+    EXPECT_TRUE(plain.compare(0, out.size(), out) == 0) << "not the start of the checked text";
+    EXPECT_LT(out.size(), plain.size());
+    if (GetParam().nothingOut) {
+        EXPECT_EQ(out.size(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CliChangedInput, ::testing::ValuesIn(changes),
+                         [](const auto& info) { return testName(info.param.name); });
+
 TEST_F(CliFaults, FailedRunLeavesStandardOutputFileAsItWas)
 {
     std::string cipher = encrypt(lettersOf(1 << 20), 64, false);
