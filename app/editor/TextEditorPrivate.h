@@ -232,6 +232,7 @@ struct TextEditor::Private {
     };
     mutable WalkCache lastTopCache;
     mutable WalkCache screenEndCache;
+    std::size_t scrollBarTop = ~std::size_t(0); // the first row's start the bar was last set for
     EditHistory history;
     std::array<bool, 256> wordBytes{}; // letters and digits of the code page, and '_'
     std::size_t cursor = 0;

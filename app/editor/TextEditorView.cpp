@@ -201,10 +201,27 @@ void TextEditor::Private::syncScrollBar()
     const QSignalBlocker blocker(bar);
     const std::size_t max = lastTop(top);
     const std::size_t onScreen = screenEnd().second - top;
-    bar->setRange(0, scrollValue(max));
-    bar->setPageStep(std::max(1, scrollValue(std::min(max, onScreen))));
+    const int range = scrollValue(max);
+    const int page = std::max(1, scrollValue(std::min(max, onScreen)));
+    const int value = scrollValue(top);
+    // Typing changes the document's length a byte at a time: while the first row stays, a bar
+    // whose slider would move or grow by less than a pixel is left as it is, rather than painted
+    // again for every key.
+    const auto slider = [track = double(bar->height())](double r, double p, double v) {
+        const double length = track * p / (r + p);
+        return std::pair{length, r > 0 ? (track - length) * v / r : 0.0};
+    };
+    if (top == scrollBarTop && bar->maximum() > 0 && range > 0) {
+        const auto [wasLength, wasAt] = slider(bar->maximum(), bar->pageStep(), bar->value());
+        const auto [length, at] = slider(range, page, value);
+        if (std::abs(length - wasLength) < 0.5 && std::abs(at - wasAt) < 0.5)
+            return;
+    }
+    scrollBarTop = top;
+    bar->setRange(0, range);
+    bar->setPageStep(page);
     bar->setSingleStep(1);
-    bar->setValue(scrollValue(top));
+    bar->setValue(value);
 }
 
 void TextEditor::Private::topFromScrollBar(int value)
