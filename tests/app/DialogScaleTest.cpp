@@ -8,8 +8,8 @@
 #include "aencrypt.h"
 #include "Form1.h"
 #include "scramble.h"
+#include "WindowFixture.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace kelvane;
+using namespace kelvane::test;
 
 class DialogScaleTest : public QObject {
     Q_OBJECT
@@ -61,40 +62,12 @@ void DialogScaleTest::captionsAreWhole()
     QFETCH(QSize, twips);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), int(points)));
     Form1 form;
-    std::unique_ptr<QDialog> dialog;
-    if (kind == QLatin1String("aencrypt"))
-        dialog = std::make_unique<aencrypt>(form);
-    else if (kind == QLatin1String("adecrypt"))
-        dialog = std::make_unique<adecrypt>(form);
-    else if (kind == QLatin1String("scramble"))
-        dialog = std::make_unique<scramble>(form);
-    else
-        dialog = std::make_unique<aboutFrm>(&form);
+    const std::unique_ptr<QDialog> dialog = makeDialog(kind, form);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 
-    // A caption is whole when its box is as wide as the caption wants and as tall as a line of
-    // its font (a wrapped one: as tall as its lines).
     int checked = 0;
-    QStringList cut;
-    for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        auto* label = qobject_cast<QLabel*>(child);
-        if (!label && !qobject_cast<QAbstractButton*>(child))
-            continue;
-        const bool wraps = label && label->wordWrap();
-        const int width = wraps ? 0 : child->sizeHint().width();
-        const int height =
-            wraps ? label->heightForWidth(label->width()) : child->fontMetrics().height();
-        if (width > child->width() || height > child->height())
-            cut.append(QStringLiteral("%1 needs %2 x %3, has %4 x %5")
-                           .arg(child->objectName())
-                           .arg(width)
-                           .arg(height)
-                           .arg(child->width())
-                           .arg(child->height()));
-        ++checked;
-    }
-    QCOMPARE(cut, QStringList());
+    QCOMPARE(cutCaptions(*dialog, &checked), QStringList());
     // At the default font and below nothing moves; above it the layout grows with the font.
     const double grown = std::max(1.0, points / 9.0);
     QCOMPARE(dialog->size(), QSize(qRound(twips.width() * grown * 96 / 1440),

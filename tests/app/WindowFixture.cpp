@@ -1,11 +1,19 @@
 #include "WindowFixture.h"
 
+#include "aboutFrm.h"
+#include "adecrypt.h"
+#include "aencrypt.h"
+#include "Form1.h"
+#include "scramble.h"
+
 #include "EveryCode.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QWidget>
@@ -79,6 +87,41 @@ void changeOnDisk(DiskChange how, const QString& path)
         QVERIFY(QFile::remove(path));
         break;
     }
+}
+
+std::unique_ptr<QDialog> makeDialog(const QString& kind, Form1& form)
+{
+    if (kind == QLatin1String("aencrypt"))
+        return std::make_unique<aencrypt>(form);
+    if (kind == QLatin1String("adecrypt"))
+        return std::make_unique<adecrypt>(form);
+    if (kind == QLatin1String("scramble"))
+        return std::make_unique<scramble>(form);
+    return std::make_unique<aboutFrm>(&form);
+}
+
+QStringList cutCaptions(const QWidget& dialog, int* checked)
+{
+    QStringList cut;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        auto* label = qobject_cast<QLabel*>(child);
+        if (!label && !qobject_cast<QAbstractButton*>(child))
+            continue;
+        const bool wraps = label && label->wordWrap();
+        const int width = wraps ? 0 : child->sizeHint().width();
+        const int height =
+            wraps ? label->heightForWidth(label->width()) : child->fontMetrics().height();
+        if (width > child->width() || height > child->height())
+            cut.append(QStringLiteral("%1 needs %2 x %3, has %4 x %5")
+                           .arg(child->objectName())
+                           .arg(width)
+                           .arg(height)
+                           .arg(child->width())
+                           .arg(child->height()));
+        if (checked)
+            ++*checked;
+    }
+    return cut;
 }
 
 TestHome::TestHome(const QByteArray& settings)

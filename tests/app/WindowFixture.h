@@ -12,8 +12,14 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
+class QDialog;
 class QWidget;
+
+namespace kelvane {
+class Form1;
+}
 
 namespace kelvane::test {
 
@@ -33,6 +39,14 @@ enum DiskChange {
 };
 /// Does `how` to the file at `path`; a rewritten or replaced file holds its text in capitals.
 void changeOnDisk(DiskChange how, const QString& path);
+
+/// A new dialog of `form`: "aencrypt", "adecrypt", "scramble" or else the about box.
+std::unique_ptr<QDialog> makeDialog(const QString& kind, kelvane::Form1& form);
+
+/// The captions of `dialog`'s labels and buttons that are cut: a caption is whole when its box
+/// is as wide as the caption wants and as tall as a line of its font (a wrapped one: as tall as
+/// its lines). `checked` counts the captions looked at.
+QStringList cutCaptions(const QWidget& dialog, int* checked = nullptr);
 
 /// Points XDG_CONFIG_HOME and XDG_STATE_HOME at a fresh folder for its lifetime, with the
 /// settings file holding `settings` (no file when it is empty).
