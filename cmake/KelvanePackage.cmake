@@ -34,10 +34,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's X11 and Wayland platform plugins, which the window loads at start; xdg-open for View
-# Readme; Qt's own translations for its dialogs.
+# Readme; Qt's own translations, so that its dialogs and buttons follow the program's German.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text editor that encrypts its document with a password")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Kelvane is a desktop text editor that turns the document in its window into a

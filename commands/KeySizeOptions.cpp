@@ -1,6 +1,7 @@
 #include "KeySizeOptions.h"
 
 #include "ActionDialog.h"
+#include "EngineTranslation.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -13,8 +14,7 @@ OptionArray KeySizeOptions::build(ActionDialog* dialog, QButtonGroup* group) con
     OptionArray encs;
     for (std::size_t i = 0; i < key_sizes.size(); ++i) {
         const KeySize& size = key_sizes[i];
-        auto* button = new QRadioButton(
-            QString::fromLatin1(size.caption.data(), qsizetype(size.caption.size())), dialog);
+        auto* button = new QRadioButton(engineWording(size.caption), dialog);
         button->setFont(verdana(8.25));
         dialog->place(button, QStringLiteral("encs(%1)").arg(indices[i]), 1560, 1080 + 240 * int(i),
                       1815, 255);

@@ -1,6 +1,7 @@
 #include "WindowDocumentHost.h"
 
 #include "DocumentSurface.h"
+#include "EngineTranslation.h"
 #include "lblEncDec.h"
 #include "PasswordBox.h"
 #include "QtCodePage.h"
@@ -14,14 +15,6 @@
 #include <QCoreApplication>
 
 namespace kelvane {
-namespace {
-
-QString fromView(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
 
 WindowDocumentHost::WindowDocumentHost(DocumentSurface& surface, Dialog dialog)
     : surface_(surface), password_(dialog.password), tick_(dialog.tick),
@@ -85,7 +78,7 @@ void WindowDocumentHost::report_failure(const EngineError& error)
         error.operation() == Operation::Scrambling
             ? QCoreApplication::translate("WindowDocumentHost", "Scrambling - Error")
             : QCoreApplication::translate("WindowDocumentHost", "Vornal - Error");
-    Toolkit::instance().message(surface_.window(), {toQString(error.message()), title});
+    Toolkit::instance().message(surface_.window(), {engineMessage(error), title});
 }
 
 void WindowDocumentHost::process_events(std::uint64_t done, std::uint64_t total)
@@ -101,7 +94,7 @@ bool WindowDocumentHost::offer_choice(const KeySize& size, bool packed)
 {
     QString text =
         QCoreApplication::translate("WindowDocumentHost", "This text was encrypted with ") +
-        fromView(size.caption);
+        engineWording(size.caption);
     // Both ways, so that a tick set for a text that is not packed is seen to be wrong.
     text += packed ? QCoreApplication::translate("WindowDocumentHost", ", compressed")
                    : QCoreApplication::translate("WindowDocumentHost", ", not compressed");

@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev
     clang-format git
     dpkg-dev lintian appstream man-db bash-completion python3 xdotool
+    qt6-translations-l10n
 )
 
 missing=()

@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void cleanup();
     void templateHoldsTheTexts_data();
     void templateHoldsTheTexts();
+    void everyTextHasItsGermanTranslation();
     void userLanguageIsUsed_data();
     void userLanguageIsUsed();
 
@@ -100,6 +104,79 @@ void TranslationsTest::templateHoldsTheTexts()
     QFETCH(QString, source);
     QVERIFY2(templateEntries_.contains(context + u'|' + source),
              qPrintable(context + QStringLiteral(": ") + source));
+}
+
+namespace {
+
+// The arguments (%1, %L2, ...) a text names, sorted; and how many accelerators ('&' before a
+// letter) it has.
+QStringList argumentsOf(const QString& text)
+{
+    static const QRegularExpression argument(QStringLiteral("%L?\\d"));
+    QStringList found;
+    for (const QRegularExpressionMatch& m : argument.globalMatch(text))
+        found.append(m.captured().remove(u'L'));
+    found.sort();
+    return found;
+}
+
+int acceleratorsOf(const QString& text)
+{
+    static const QRegularExpression accelerator(QStringLiteral("&(?!&)\\w"));
+    int count = 0;
+    for (const QRegularExpressionMatch& m : accelerator.globalMatch(text)) {
+        Q_UNUSED(m);
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Every text the template holds has a finished German translation in app/translations, which
+// names the same arguments and has an accelerator where the text has one.
+void TranslationsTest::everyTextHasItsGermanTranslation()
+{
+    QFile ts(QStringLiteral(KELVANE_TEST_DATA "/../../app/translations/kelvane_de.ts"));
+    QVERIFY2(ts.open(QIODevice::ReadOnly), qPrintable(ts.errorString()));
+    QXmlStreamReader xml(&ts);
+    QHash<QString, QString> german; // "context|source" -> translation
+    QString context;
+    QString source;
+    QStringList unfinished;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!finished || text.isEmpty())
+                unfinished.append(context + u'|' + source);
+            german.insert(context + u'|' + source, text);
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(unfinished, QStringList());
+    QStringList missing;
+    QStringList mismatched;
+    for (const QString& entry : std::as_const(templateEntries_)) {
+        if (!german.contains(entry)) {
+            missing.append(entry);
+            continue;
+        }
+        const QString source = entry.section(u'|', 1);
+        const QString translation = german.value(entry);
+        if (argumentsOf(source) != argumentsOf(translation) ||
+            std::min(acceleratorsOf(source), 1) != acceleratorsOf(translation))
+            mismatched.append(entry + QStringLiteral(" -> ") + translation);
+    }
+    missing.sort();
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(mismatched, QStringList());
 }
 
 void TranslationsTest::userLanguageIsUsed_data()

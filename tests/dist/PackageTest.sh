@@ -62,7 +62,7 @@ for path in /usr/bin/kelvane /usr/bin/kelvane-cli /usr/share/applications/kelvan
     /usr/share/metainfo/org.kelvane.kelvane.metainfo.xml /usr/share/man/man1/kelvane.1.gz \
     /usr/share/man/man1/kelvane-cli.1.gz /usr/share/bash-completion/completions/kelvane-cli \
     /usr/share/doc/kelvane/readme.txt /usr/share/doc/kelvane/copyright \
-    /usr/share/doc/kelvane/changelog.Debian.gz; do
+    /usr/share/doc/kelvane/changelog.Debian.gz /usr/share/kelvane/translations/kelvane_de.qm; do
     [[ " ${files[*]} " == *" $path "* ]] || fail "the package does not hold $path"
 done
 cmp -s /usr/share/doc/kelvane/readme.txt app/readme.txt || fail "readme.txt differs from app/readme.txt"
