@@ -11,6 +11,9 @@ ModifiedMark::ModifiedMark(QWidget* parent) : QLabel(tr("Modified"), parent)
 
 void ModifiedMark::setChanged(bool changed)
 {
+    // Every keystroke says so: only the first of them changes the status bar.
+    if (changed == changed_)
+        return;
     changed_ = changed;
     setVisible(changed);
 }
