@@ -331,7 +331,7 @@ std::size_t TextEditor::lineOfPosition(std::size_t position) const
 
 std::size_t TextEditor::columnOfPosition(std::size_t position) const
 {
-    return d->buffer.column(std::min(position, d->buffer.size()));
+    return d->buffer.characterColumn(std::min(position, d->buffer.size()));
 }
 
 std::size_t TextEditor::positionOfLine(std::size_t line) const

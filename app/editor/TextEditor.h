@@ -89,8 +89,9 @@ public:
     void setCursorPosition(std::size_t position, bool keepAnchor = false);
     bool hasSelection() const;
     std::string selectedText() const;
-    /// The line (from 0) holding `position`, and its cell in that line (from 0; a tab runs to
-    /// the next multiple of eight). Each is a lookup in the index of breaks and tabs.
+    /// The line (from 0) holding `position`, and the caret's column there (from 0): the caret
+    /// steps from the line's start, a character with its combining marks one, an East Asian wide
+    /// character one, a tab running to the next multiple of eight. Each is a lookup in the index.
     std::size_t lineOfPosition(std::size_t position) const;
     std::size_t columnOfPosition(std::size_t position) const;
     /// Where line `line` (from 0) starts; the text's end past the last line.

@@ -65,23 +65,29 @@ void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
         }
         ASSERT_EQ(buffer.lineStart(line), starts[line]) << "line " << line;
         ASSERT_EQ(buffer.lineEnd(line), end) << "line " << line;
-        // The cell where each character of the line starts.
+        // The cell and the caret's column where each character of the line starts: a character
+        // of no cell joins the one before it but at the line's start.
         std::vector<std::size_t> at;
         std::vector<std::size_t> cellAt{0};
+        std::vector<std::size_t> stepAt{0};
         for (; unit < units.size() && units[unit] < end; ++unit) {
             const std::size_t i = units[unit];
             const std::size_t cell = cellAt.back();
+            const std::size_t step = stepAt.back();
+            const int width = modelWidth(model, i, charset);
             at.push_back(i);
-            cellAt.push_back(model[i] == '\t'
-                                 ? cell + 8 - cell % 8
-                                 : cell + static_cast<std::size_t>(modelWidth(model, i, charset)));
+            cellAt.push_back(model[i] == '\t' ? cell + 8 - cell % 8
+                                              : cell + static_cast<std::size_t>(width));
+            stepAt.push_back(model[i] == '\t'                  ? step + 8 - step % 8
+                             : width == 0 && i != starts[line] ? step
+                                                               : step + 1);
         }
         while (unit < units.size() &&
                units[unit] < (line + 1 < starts.size() ? starts[line + 1] : model.size()))
             ++unit; // the line break
-        const auto column = [&](std::size_t pos) {
-            return cellAt[static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), pos) -
-                                                   at.begin())];
+        const auto index = [&](std::size_t pos) {
+            return static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), pos) -
+                                            at.begin());
         };
         const std::size_t cells = cellAt.back();
         for (std::size_t width : {8, 11, 80}) {
@@ -99,7 +105,8 @@ void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
         }
         for (std::size_t pos = starts[line]; pos <= end; ++pos) {
             ASSERT_EQ(buffer.lineOf(pos), line) << "pos " << pos;
-            ASSERT_EQ(buffer.column(pos), column(pos)) << "pos " << pos;
+            ASSERT_EQ(buffer.column(pos), cellAt[index(pos)]) << "pos " << pos;
+            ASSERT_EQ(buffer.characterColumn(pos), stepAt[index(pos)]) << "pos " << pos;
         }
     }
     ASSERT_EQ(buffer.crLfCount(), crLfs);
@@ -412,28 +419,33 @@ void randomEdits(std::size_t blockBytes, Charset charset)
 TEST_P(TextBufferBlocks, TypingAroundATabbedLineMatchesPlainString)
 {
     // Edits close to each other on lines full of tabs, as typing makes them: the tab cells past
-    // each edit move together, and a later edit nearby must see them where they are.
-    std::mt19937 random(77);
-    std::string model;
-    for (int i = 0; i < 400; ++i)
-        model += i % 5 == 0 ? "\t" : i % 97 == 0 ? "\r\n" : "x";
-    TextBuffer buffer;
-    buffer.setBlockBytes(GetParam());
-    buffer.assign(model);
-    std::size_t caret = model.size() / 2;
-    for (int step = 0; step < 600; ++step) {
-        const auto move = static_cast<std::ptrdiff_t>(random() % 21) - 10;
-        caret = std::min(model.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(
-                                           0, static_cast<std::ptrdiff_t>(caret) + move)));
-        const char* typed[] = {"a", "\t", "ab", "\r\n"};
-        const std::string insert = random() % 4 == 0 ? "" : typed[random() % 4];
-        const std::size_t erase = insert.empty() ? 1 + random() % 2 : 0;
-        model.replace(caret, std::min(erase, model.size() - caret), insert);
-        buffer.replace(caret, erase, insert);
-        if (step % 20 == 0)
-            expectMatchesModel(buffer, model);
+    // each edit move together, and a later edit nearby must see them where they are. In UTF-8
+    // wide characters move the cells and the caret's column apart.
+    for (const Charset charset : {Charset::Windows1252, Charset::Utf8}) {
+        SCOPED_TRACE(charset == Charset::Utf8 ? "UTF-8" : "Windows-1252");
+        const std::string wide = charset == Charset::Utf8 ? "\xe6\x97\xa5" : "y";
+        std::mt19937 random(77);
+        std::string model;
+        for (int i = 0; i < 400; ++i)
+            model += i % 5 == 0 ? "\t" : i % 97 == 0 ? "\r\n" : i % 7 == 0 ? wide : "x";
+        TextBuffer buffer;
+        buffer.setBlockBytes(GetParam());
+        buffer.assign(model, charset);
+        std::size_t caret = model.size() / 2;
+        for (int step = 0; step < 600; ++step) {
+            const auto move = static_cast<std::ptrdiff_t>(random() % 21) - 10;
+            caret = std::min(model.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(
+                                               0, static_cast<std::ptrdiff_t>(caret) + move)));
+            const std::string typed[] = {"a", "\t", wide, "\r\n"};
+            const std::string insert = random() % 4 == 0 ? "" : typed[random() % 4];
+            const std::size_t erase = insert.empty() ? 1 + random() % 2 : 0;
+            model.replace(caret, std::min(erase, model.size() - caret), insert);
+            buffer.replace(caret, erase, insert);
+            if (step % 20 == 0)
+                expectMatchesModel(buffer, model);
+        }
+        expectMatchesModel(buffer, model);
     }
-    expectMatchesModel(buffer, model);
 }
 
 TEST(TextBuffer, LongLineCellsAreFoundAcrossItsBlocks)

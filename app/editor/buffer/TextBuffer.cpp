@@ -66,9 +66,9 @@ std::size_t TextBuffer::blockOf(std::size_t pos) const
     return std::min(firstAbove(&Block::start, pos), blocks_.size()) - 1;
 }
 
-std::size_t TextBuffer::cellOf(std::size_t i) const
+TextBuffer::Column TextBuffer::cellOf(std::size_t i) const
 {
-    std::size_t cell = cells_[i];
+    Column cell = cells_[i];
     if (near_.from <= i && i < near_.to)
         cell += near_.by;
     if (far_.from <= i && i < far_.to)
@@ -76,13 +76,19 @@ std::size_t TextBuffer::cellOf(std::size_t i) const
     return cell;
 }
 
-void TextBuffer::setCell(std::size_t i, std::size_t cell)
+void TextBuffer::setCell(std::size_t i, Column cell)
 {
     if (near_.from <= i && i < near_.to)
         cell -= near_.by;
     if (far_.from <= i && i < far_.to)
         cell -= far_.by;
     cells_[i] = cell;
+}
+
+bool TextBuffer::startsLine(std::size_t i) const
+{
+    const std::size_t start = blockStart(i);
+    return start == 0 || at(start - 1) == '\n';
 }
 
 void TextBuffer::forgetScans(std::size_t from, std::size_t to) const
@@ -112,35 +118,39 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
     s.before = start - base;
     s.bytes.assign(bytes_.window(base, std::min(size(), end + reachBack) - base, scratch_));
     const std::size_t from = s.before;
-    std::size_t cell = cellOf(i);
+    Column cell = cellOf(i);
     std::size_t anchor = from; // no tab or break between here and the byte looked at
+    bool lineStart = start == 0 || s.bytes[from - 1] == '\n'; // at the anchor
+    const auto add = [&](const utf8::Measure& m) {
+        cell += columnsOf(m, lineStart);
+        s.counts.units += m.units;
+        s.counts.odd += m.odd;
+        lineStart = lineStart && m.units == 0;
+    };
     auto upTo = [&](std::size_t to) {
         while (charset_ == Charset::Utf8 && to > anchor + markBytes) {
             const utf8::Measure m = utf8::measure(s.bytes, anchor, anchor + markBytes);
-            cell += m.cells;
-            s.counts.units += m.units;
-            s.counts.odd += m.odd;
+            add(m);
             anchor = m.end;
             s.marks.push_back(static_cast<std::uint32_t>(anchor - from));
             s.markCells.push_back(cell);
         }
-        const utf8::Measure m = detail::measure(charset_, s.bytes, anchor, to);
-        cell += m.cells;
-        s.counts.units += m.units;
-        s.counts.odd += m.odd;
+        add(detail::measure(charset_, s.bytes, anchor, to));
     };
     detail::forEachTabOrLf(s.bytes, from, end - base, [&](std::size_t at) {
         upTo(at);
         if (s.bytes[at] == '\t') {
             s.tabs.push_back(static_cast<std::uint32_t>(at - from));
             s.tabCells.push_back(cell);
-            cell = detail::nextTabStop(cell, tabWidth);
+            cell = cell.afterTab();
             s.tabEnds.push_back(cell);
             ++s.counts.tabs;
+            lineStart = false;
         } else {
             s.breaks.push_back(static_cast<std::uint32_t>(at - from));
-            cell = 0;
+            cell = {};
             ++s.counts.breaks;
+            lineStart = true;
         }
         ++s.counts.units;
         anchor = at + 1;
@@ -283,7 +293,7 @@ bool TextBuffer::isPlain(std::size_t from, std::size_t to) const
     return block(blockOf(std::min(to, size())) + 1).odd - block(blockOf(from)).odd == 0;
 }
 
-std::size_t TextBuffer::column(std::size_t pos) const
+TextBuffer::Column TextBuffer::columnAt(std::size_t pos) const
 {
     const std::size_t i = blockOf(pos);
     const std::size_t start = blockStart(i);
@@ -291,25 +301,30 @@ std::size_t TextBuffer::column(std::size_t pos) const
     const std::size_t at = pos - start;
     // Where the line of `pos` starts in this block, if it does, and the last tab before `pos`.
     std::size_t from = 0;
-    std::size_t cell = cellOf(i);
+    Column cell = cellOf(i);
+    bool lineStart = start == 0 || s.bytes[s.before - 1] == '\n';
     const auto brk = std::lower_bound(s.breaks.begin(), s.breaks.end(), at);
     if (brk != s.breaks.begin()) {
         from = *(brk - 1) + std::size_t(1);
-        cell = 0;
+        cell = {};
+        lineStart = true;
     }
     const auto tab = std::lower_bound(s.tabs.begin(), s.tabs.end(), at);
     if (tab != s.tabs.begin() && *(tab - 1) >= from) {
         const std::size_t k = static_cast<std::size_t>(tab - s.tabs.begin()) - 1;
         from = s.tabs[k] + std::size_t(1);
         cell = s.tabEnds[k];
+        lineStart = false;
     }
     const auto mark = std::upper_bound(s.marks.begin(), s.marks.end(), at);
     if (mark != s.marks.begin() && *(mark - 1) >= from) {
         const std::size_t k = static_cast<std::size_t>(mark - s.marks.begin()) - 1;
         from = s.marks[k];
         cell = s.markCells[k];
+        lineStart = false;
     }
-    return cell + detail::measure(charset_, s.bytes, s.before + from, s.before + at).cells;
+    return cell +
+           columnsOf(detail::measure(charset_, s.bytes, s.before + from, s.before + at), lineStart);
 }
 
 std::size_t TextBuffer::cellsIn(std::size_t from, std::size_t to) const
@@ -333,7 +348,7 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
     std::size_t hi = blockOf(end) + 1;
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (cellOf(mid) < cell)
+        if (cellOf(mid).cell < cell)
             lo = mid + 1;
         else
             hi = mid;
@@ -344,7 +359,7 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
     std::size_t at = 0;
     if (blockAt > start) {
         from = blockAt;
-        at = cellOf(i);
+        at = cellOf(i).cell;
     }
     // The first tab of the line in this block that ends past `cell`: every character before it
     // starts before it.
@@ -353,10 +368,12 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
         std::lower_bound(s.tabs.begin(), s.tabs.end(), static_cast<std::uint32_t>(from - blockAt));
     const auto last = std::lower_bound(first, s.tabs.end(), end - blockAt);
     const auto ends = s.tabEnds.begin() + (first - s.tabs.begin());
-    const auto k = first + (std::upper_bound(ends, ends + (last - first), cell) - ends);
+    const auto k =
+        first +
+        (std::ranges::upper_bound(ends, ends + (last - first), cell, {}, &Column::cell) - ends);
     if (k != first) {
         from = blockAt + *(k - 1) + 1;
-        at = s.tabEnds[static_cast<std::size_t>(k - 1 - s.tabs.begin())];
+        at = s.tabEnds[static_cast<std::size_t>(k - 1 - s.tabs.begin())].cell;
     }
     const bool beforeTab = k != last;
     const std::size_t limit = beforeTab ? blockAt + *k : std::min(end, blockStart(i + 1));
@@ -371,10 +388,11 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
         const auto low = std::lower_bound(s.marks.begin(), s.marks.end(), from - blockAt);
         const auto high = std::lower_bound(low, s.marks.end(), limit - blockAt);
         const auto cells = s.markCells.begin() + (low - s.marks.begin());
-        const auto m = std::upper_bound(cells, cells + (high - low), cell) - cells;
+        const auto m =
+            std::ranges::upper_bound(cells, cells + (high - low), cell, {}, &Column::cell) - cells;
         if (m > 0) {
             from = blockAt + *(low + (m - 1));
-            at = *(cells + (m - 1));
+            at = (cells + (m - 1))->cell;
         }
         std::size_t p = from - base;
         const std::size_t stop = limit - base;
@@ -384,7 +402,7 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
     }
     if (at < cell && beforeTab) {
         pos = blockAt + *k + 1;
-        at = s.tabEnds[static_cast<std::size_t>(k - s.tabs.begin())];
+        at = s.tabEnds[static_cast<std::size_t>(k - s.tabs.begin())].cell;
     } else if (at < cell) {
         pos = std::min(end, pos);
     }

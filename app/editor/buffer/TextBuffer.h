@@ -7,16 +7,18 @@
 // lone CR belongs to its line. A character is a byte in Windows-1252 and a valid sequence or a
 // byte of its own in UTF-8 (Utf8.h). Each character takes its cells of the grid (one, two for
 // an East Asian wide character, none for a combining mark) except a tab, which runs to the next
-// multiple of eight cells.
+// multiple of eight cells. The caret's column (characterColumn()) counts what the caret steps
+// over instead: a character with the combining marks after it one, a wide character one, a tab
+// to the next multiple of eight of that count.
 //
 // The index does not list every break and tab, which would take more memory than the text where
 // they are dense. It cuts the text into blocks of about a kilobyte and keeps for each where it
 // starts, how many breaks, tabs and characters come before it (and of those, how many take
-// other than one cell) and the cell where it starts on its line; a character belongs to the
-// block of its first byte. The exact places inside one block are found by scanning it, and the
-// last few blocks scanned are kept while their blocks stay the same. An edit rescans only the
-// blocks it touches. The blocks after it move as one pending shift (moving its start costs only
-// the blocks it passes), and the cells of the blocks after it on its line move as two more, so
+// other than one cell) and the cell and the caret's column where it starts on its line; a character
+// belongs to the block of its first byte. The exact places inside one block are found by scanning
+// it, and the last few blocks scanned are kept while their blocks stay the same. An edit rescans
+// only the blocks it touches. The blocks after it move as one pending shift (moving its start costs
+// only the blocks it passes), and the cells of the blocks after it on its line move as two more, so
 // edits near the previous one cost the same in any document. Every query is a binary search over
 // the blocks plus at most one block's scan.
 //
@@ -24,6 +26,7 @@
 
 #include "Charset.h"
 #include "PieceTable.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -146,7 +149,12 @@ public:
 
     // Cells.
     /// The cell where the character at `pos` starts, counted from the start of its line.
-    std::size_t column(std::size_t pos) const;
+    std::size_t column(std::size_t pos) const { return columnAt(pos).cell; }
+    /// The caret's column at `pos`, counted from the start of its line: the caret steps before
+    /// it, a character with the combining marks after it being one (a mark that starts a line
+    /// is a character of its own), a tab running to the next multiple of eight. As costly as
+    /// column().
+    std::size_t characterColumn(std::size_t pos) const { return columnAt(pos).step; }
     std::size_t lineCells(std::size_t line) const { return column(lineEnd(line)); }
     /// The cells of the characters that start in [from, to), a stretch without tabs and line
     /// breaks (short: it is read whole).
@@ -158,6 +166,39 @@ public:
                                std::size_t* found = nullptr) const;
 
 private:
+    // A place's cell on its line and the caret's column there (characterColumn()); added and
+    // subtracted modulo 2^64, as the pending shifts need.
+    struct Column {
+        std::size_t cell = 0;
+        std::size_t step = 0;
+        Column& operator+=(Column c)
+        {
+            cell += c.cell;
+            step += c.step;
+            return *this;
+        }
+        Column& operator-=(Column c)
+        {
+            cell -= c.cell;
+            step -= c.step;
+            return *this;
+        }
+        friend Column operator+(Column a, Column b) { return a += b; }
+        friend Column operator-(Column a, Column b) { return a -= b; }
+        bool operator==(const Column&) const = default;
+        /// Where a tab at this place ends.
+        Column afterTab() const
+        {
+            return {cell + tabWidth - cell % tabWidth, step + tabWidth - step % tabWidth};
+        }
+    };
+    /// What the characters measured take; `lineStart`: the stretch starts its line, so that a
+    /// combining mark at its start is a step of its own.
+    static Column columnsOf(const utf8::Measure& m, bool lineStart)
+    {
+        return {m.cells, m.units - m.zero + (lineStart && m.leadingZero ? 1 : 0)};
+    }
+
     // Where a block starts and the breaks, tabs, characters and characters of other than one
     // cell before it.
     struct Block {
@@ -167,29 +208,29 @@ private:
         std::size_t units = 0;
         std::size_t odd = 0;
     };
-    // The blocks [from, to) start `by` cells later than cells_ holds (modulo 2^64).
+    // The blocks [from, to) start `by` cells and steps later than cells_ holds (modulo 2^64).
     struct CellShift {
         std::size_t from = 0;
         std::size_t to = 0;
-        std::size_t by = 0;
+        Column by;
     };
     // What one block holds: its bytes with up to three before (`before` of them) and after, its
-    // line feeds and tabs (offsets from the block's start), the cell at each tab and after it,
-    // its counts and the cell where the character after its last starts.
+    // line feeds and tabs (offsets from the block's start), the column at each tab and after it,
+    // its counts and the column where the character after its last starts.
     struct Scan {
         std::size_t block = npos;
         std::size_t before = 0;
         std::string bytes;
         std::vector<std::uint32_t> breaks;
         std::vector<std::uint32_t> tabs;
-        std::vector<std::size_t> tabCells;
-        std::vector<std::size_t> tabEnds;
-        // In UTF-8, a character start every markBytes or so and the cell there, so that a
-        // place's cell is measured from at most that far.
+        std::vector<Column> tabCells;
+        std::vector<Column> tabEnds;
+        // In UTF-8, a character start every markBytes or so and the column there, so that a
+        // place's column is measured from at most that far.
         std::vector<std::uint32_t> marks;
-        std::vector<std::size_t> markCells;
+        std::vector<Column> markCells;
         Block counts; // of the block alone, start its size
-        std::size_t endCell = 0;
+        Column endCell;
     };
     static constexpr std::size_t npos = ~std::size_t(0);
     // How far a character reaches past its first byte.
@@ -206,9 +247,12 @@ private:
     /// The first block i <= blocks_.size() whose `field` exceeds `value`, or blocks_.size() + 1.
     std::size_t firstAbove(std::size_t Block::*field, std::size_t value) const;
     std::size_t search(std::size_t Block::*field, std::size_t value) const;
-    /// The cell where block `i` starts, counted from the start of its line.
-    std::size_t cellOf(std::size_t i) const;
-    void setCell(std::size_t i, std::size_t cell);
+    /// The column where block `i` starts, counted from the start of its line.
+    Column cellOf(std::size_t i) const;
+    void setCell(std::size_t i, Column cell);
+    /// Whether block `i` starts a line.
+    bool startsLine(std::size_t i) const;
+    Column columnAt(std::size_t pos) const;
     const Scan& scan(std::size_t i) const;
     /// Forgets the scans of the blocks [from, to), all of them by default.
     void forgetScans(std::size_t from = 0, std::size_t to = npos) const;
@@ -226,9 +270,9 @@ private:
     /// After the blocks before `next` were brought up to date: block `next` started at
     /// `oldCell` and now starts at `newCell`, and so do the blocks after it on its line up to its
     /// first tab; past that tab they move with the tab's end.
-    void realignCells(std::size_t next, std::size_t oldCell, std::size_t newCell);
+    void realignCells(std::size_t next, Column oldCell, Column newCell);
     void moveSplit(std::size_t at);
-    void shiftCells(CellShift& range, std::size_t from, std::size_t to, std::size_t by);
+    void shiftCells(CellShift& range, std::size_t from, std::size_t to, Column by);
     void settleCells(CellShift& range);
     void settle();
     std::size_t minBlock() const { return std::max<std::size_t>(1, blockBytes_ / 4); }
@@ -237,12 +281,12 @@ private:
     PieceTable bytes_;
     Charset charset_ = Charset::Windows1252;
     std::size_t blockBytes_ = defaultBlockBytes;
-    std::vector<Block> blocks_;      // at least one; only an empty text has an empty block
-    std::vector<std::size_t> cells_; // the cell where each block starts, less the shifts below
-    std::size_t split_ = 0;          // blocks from here on are stored less `pending_`
-    Block pending_;                  // added modulo 2^64, so a shift back is a large number
-    CellShift near_;                 // the blocks after an edit up to their line's first tab
-    CellShift far_;                  // the blocks after that tab up to the end of their line
+    std::vector<Block> blocks_; // at least one; only an empty text has an empty block
+    std::vector<Column> cells_; // the column where each block starts, less the shifts below
+    std::size_t split_ = 0;     // blocks from here on are stored less `pending_`
+    Block pending_;             // added modulo 2^64, so a shift back is a large number
+    CellShift near_;            // the blocks after an edit up to their line's first tab
+    CellShift far_;             // the blocks after that tab up to the end of their line
     std::size_t breakCount_ = 0;
     std::size_t tabCount_ = 0;
     std::size_t unitCount_ = 0;

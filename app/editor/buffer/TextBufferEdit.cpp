@@ -14,11 +14,14 @@ namespace kelvane {
 // the tabs and line feeds fed to it in order and the characters between them.
 struct BlockBuilder {
     using Block = TextBuffer::Block;
+    using Column = TextBuffer::Column;
 
+    /// `startsLine`: `start` is the start of a line.
     BlockBuilder(Charset textCharset, std::size_t start, std::size_t length, std::size_t blockBytes,
-                 Block first, std::size_t firstCell)
+                 Block first, Column firstCell, bool startsLine)
         : charset(textCharset), from(start), count(std::max<std::size_t>(1, length / blockBytes)),
-          spacing(length / count), counts(first), cell(firstCell), anchor(start)
+          spacing(length / count), counts(first), cell(firstCell), anchor(start),
+          lineStart(startsLine)
     {
         blocks.reserve(count);
         cells.reserve(count);
@@ -33,9 +36,10 @@ struct BlockBuilder {
     void advance(std::string_view s, std::size_t base, std::size_t to)
     {
         const utf8::Measure m = detail::measure(charset, s, anchor - base, to - base, plain);
-        cell += m.cells;
+        cell += TextBuffer::columnsOf(m, lineStart);
         counts.units += m.units;
         counts.odd += m.odd;
+        lineStart = lineStart && m.units == 0;
         anchor = std::max(anchor, base + m.end);
     }
     void cutUpTo(std::string_view s, std::size_t base, std::size_t pos)
@@ -52,10 +56,12 @@ struct BlockBuilder {
         cutUpTo(s, base, pos);
         advance(s, base, pos);
         if (s[pos - base] == '\t') {
-            cell = detail::nextTabStop(cell, TextBuffer::tabWidth);
+            cell = cell.afterTab();
             ++counts.tabs;
+            lineStart = false;
         } else {
-            cell = 0;
+            cell = {};
+            lineStart = true;
             ++counts.breaks;
             if (pos > base && s[pos - base - 1] == '\r')
                 ++crLfs;
@@ -79,12 +85,13 @@ struct BlockBuilder {
     std::size_t spacing;
     std::size_t next = 1;
     Block counts;
-    std::size_t cell;
+    Column cell;
     std::size_t anchor; // no tab or break from here to the byte looked at
+    bool lineStart;     // the anchor starts a line
     std::size_t crLfs = 0;
-    std::size_t endCell = 0;
+    Column endCell;
     std::vector<Block> blocks;
-    std::vector<std::size_t> cells;
+    std::vector<Column> cells;
 };
 
 void TextBuffer::index(std::size_t from, std::size_t to, BlockBuilder& builder) const
@@ -113,7 +120,7 @@ void TextBuffer::reset()
 {
     blocks_.assign(1, Block{});
     blocks_.shrink_to_fit();
-    cells_.assign(1, 0);
+    cells_.assign(1, Column{});
     cells_.shrink_to_fit();
     split_ = 1;
     pending_ = {};
@@ -127,7 +134,7 @@ void TextBuffer::assign(std::string text, Charset charset, bool plain)
     bytes_.assign(std::move(text));
     charset_ = charset;
     reset();
-    BlockBuilder builder(charset_, 0, size(), blockBytes_, {}, 0);
+    BlockBuilder builder(charset_, 0, size(), blockBytes_, {}, {}, true);
     builder.plain = plain && charset == Charset::Utf8;
     index(0, size(), builder);
     blocks_ = std::move(builder.blocks);
@@ -145,7 +152,7 @@ void TextBuffer::setCharset(Charset charset)
     if (charset == charset_)
         return;
     // The new index is built aside, so that running out of memory changes nothing.
-    BlockBuilder builder(charset, 0, size(), blockBytes_, {}, 0);
+    BlockBuilder builder(charset, 0, size(), blockBytes_, {}, {}, true);
     index(0, size(), builder);
     charset_ = charset;
     blocks_ = std::move(builder.blocks);
@@ -245,7 +252,7 @@ void TextBuffer::replaceInBlock(std::size_t a, std::size_t pos, std::size_t len,
 {
     const Block at = block(a);
     const Block after = block(a + 1);
-    const std::size_t oldCell = a + 1 < blocks_.size() ? cellOf(a + 1) : 0;
+    const Column oldCell = a + 1 < blocks_.size() ? cellOf(a + 1) : Column{};
     // The bytes go in before the old ones come out, so that running out of memory for them
     // changes nothing.
     bytes_.reserveEdit();
@@ -290,12 +297,14 @@ void TextBuffer::rebuildBlocks(std::size_t pos, std::size_t len, std::string_vie
     }
     const Block first = block(a);
     const Block after = block(b);
-    const std::size_t firstCell = cellOf(a);
-    const std::size_t oldCell = b < n ? cellOf(b) : 0;
+    const Column firstCell = cellOf(a);
+    const Column oldCell = b < n ? cellOf(b) : Column{};
+    const bool atLineStart = startsLine(a);
     // Whatever needs memory is had before the text changes: the new blocks' room, then the
     // bytes, which go in before the old ones come out.
     const std::size_t end = after.start + delta;
-    BlockBuilder builder(charset_, first.start, end - first.start, blockBytes_, first, firstCell);
+    BlockBuilder builder(charset_, first.start, end - first.start, blockBytes_, first, firstCell,
+                         atLineStart);
     reserveMore(blocks_, builder.count);
     reserveMore(cells_, builder.count);
     bytes_.reserveEdit();
@@ -338,7 +347,7 @@ void TextBuffer::rebuildBlocks(std::size_t pos, std::size_t len, std::string_vie
         realignCells(a + m, oldCell, builder.endCell);
 }
 
-void TextBuffer::realignCells(std::size_t next, std::size_t oldCell, std::size_t newCell)
+void TextBuffer::realignCells(std::size_t next, Column oldCell, Column newCell)
 {
     if (oldCell == newCell)
         return;
@@ -358,10 +367,9 @@ void TextBuffer::realignCells(std::size_t next, std::size_t oldCell, std::size_t
     // Past the first tab the cells move with its end, a multiple of eight; the scan of its block
     // already sees the block's new start, and the cells between the two starts and the tab are
     // what they were.
-    const std::size_t beforeTab = s.tabCells.front() - newCell;
-    const std::size_t shift =
-        s.tabEnds.front() - detail::nextTabStop(oldCell + beforeTab, tabWidth);
-    if (shift == 0 || !s.breaks.empty())
+    const Column beforeTab = s.tabCells.front() - newCell;
+    const Column shift = s.tabEnds.front() - (oldCell + beforeTab).afterTab();
+    if (shift == Column{} || !s.breaks.empty())
         return;
     shiftCells(far_, j + 1, std::min(withBreak + 1, n), shift);
     forgetScans(j + 1, withBreak + 1);
@@ -392,9 +400,9 @@ void TextBuffer::moveSplit(std::size_t at)
     }
 }
 
-void TextBuffer::shiftCells(CellShift& range, std::size_t from, std::size_t to, std::size_t by)
+void TextBuffer::shiftCells(CellShift& range, std::size_t from, std::size_t to, Column by)
 {
-    if (from >= to || by == 0)
+    if (from >= to || by == Column{})
         return;
     if (range.to != to || range.from >= range.to) {
         settleCells(range);

@@ -65,8 +65,10 @@ inline utf8::Measure measure(Charset charset, std::string_view s, std::size_t fr
     if (plain)
         return utf8::measurePlain(s, from, to);
     if (charset == Charset::Windows1252) {
-        const std::size_t n = to > from ? to - from : 0;
-        return {n, n, 0, std::max(from, to)};
+        utf8::Measure m;
+        m.units = m.cells = to > from ? to - from : 0;
+        m.end = std::max(from, to);
+        return m;
     }
     return utf8::measure(s, from, to);
 }

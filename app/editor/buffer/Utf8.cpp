@@ -106,6 +106,11 @@ void measureOne(const unsigned char* p, std::size_t size, std::size_t& i, Measur
     m.cells += static_cast<std::size_t>(w);
     if (w != 1)
         ++m.odd;
+    if (w == 0) {
+        if (m.units == 1)
+            m.leadingZero = true;
+        ++m.zero;
+    }
     i += u.length;
 }
 

@@ -38,11 +38,14 @@ bool startsUnit(std::string_view s, std::size_t at);
 void append(std::string& out, char32_t c);
 
 /// What a stretch of a line without tabs and line breaks takes: its characters (those that
-/// start in it), the cells they take, and how many take other than one cell.
+/// start in it), the cells they take, how many take other than one cell and how many none, and
+/// whether the first takes none.
 struct Measure {
     std::size_t units = 0;
     std::size_t cells = 0;
     std::size_t odd = 0;
+    std::size_t zero = 0;
+    bool leadingZero = false;
     std::size_t end = 0; ///< where the character after the last of them starts
 };
 
