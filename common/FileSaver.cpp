@@ -48,6 +48,26 @@ bool isAppendOnly(int dirFd)
     return ::ioctl(dirFd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
+// A write into the file being saved in place, which the signal handler that puts its old content
+// back waits for (see beginWriting): held around each write and cut, never around undo().
+class Writing {
+public:
+    explicit Writing(int slot) : slot_(slot), ok_(beginWriting(slot)) {}
+    ~Writing()
+    {
+        if (ok_)
+            endWriting(slot_);
+    }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+    /// False once the handler has begun: nothing may be written.
+    bool ok() const { return ok_; }
+
+private:
+    int slot_;
+    bool ok_;
+};
+
 } // namespace
 
 FileSaver::FileSaver() : FileSaver(Options{}) {}
@@ -220,6 +240,9 @@ void FileSaver::stopDirect()
 
 int FileSaver::flushPiece()
 {
+    const Writing writing(restoreSlot_);
+    if (!writing.ok())
+        return EINTR;
     std::size_t length = pieceUsed_;
     if (direct_ && length % directAlignment != 0) {
         // Only the last piece is short: padded to the alignment, cut back by commit().
@@ -258,7 +281,9 @@ bool FileSaver::write(std::string_view bytes)
     if (method_ == Method::None || error_ != 0 || committed_)
         return fail(EBADF);
     if (!piece_) {
-        const int error = writeAll(fd_, bytes.data(), bytes.size());
+        int error = EINTR;
+        if (const Writing writing(restoreSlot_); writing.ok())
+            error = writeAll(fd_, bytes.data(), bytes.size());
         if (error != 0)
             return undo(error);
         written_ += bytes.size();
@@ -285,9 +310,10 @@ bool FileSaver::finishPieces()
         if (const int error = flushPiece())
             return undo(error);
     // A padded last piece, or an old file longer than the new content.
-    if (::ftruncate(fd_, off_t(written_)) != 0)
-        return undo(errno);
-    return true;
+    int error = EINTR;
+    if (const Writing writing(restoreSlot_); writing.ok())
+        error = ::ftruncate(fd_, off_t(written_)) == 0 ? 0 : errno;
+    return error == 0 || undo(error);
 }
 
 bool FileSaver::commit()
@@ -317,15 +343,22 @@ bool FileSaver::commit()
         return true;
     }
 
-    if (written_ < std::uint64_t(old_.st_size) && ::ftruncate(fd_, off_t(written_)) != 0)
-        return undo(errno);
-    if (::fsync(fd_) != 0)
-        return undo(errno);
-    // Writing by another user than the owner makes the kernel drop set-id bits; the owner
-    // can give them back.
-    struct stat now {};
-    if (::fstat(fd_, &now) == 0 && (now.st_mode & 07777) != (old_.st_mode & 07777))
-        ::fchmod(fd_, old_.st_mode & 07777);
+    int error = EINTR;
+    if (const Writing writing(restoreSlot_); writing.ok()) {
+        error = written_ < std::uint64_t(old_.st_size) && ::ftruncate(fd_, off_t(written_)) != 0
+                    ? errno
+                    : 0;
+        if (error == 0 && ::fsync(fd_) != 0)
+            error = errno;
+        // Writing by another user than the owner makes the kernel drop set-id bits; the owner
+        // can give them back.
+        struct stat now {};
+        if (error == 0 && ::fstat(fd_, &now) == 0 &&
+            (now.st_mode & 07777) != (old_.st_mode & 07777))
+            ::fchmod(fd_, old_.st_mode & 07777);
+    }
+    if (error != 0)
+        return undo(error);
     forgetTemporary(restoreSlot_);
     restoreSlot_ = -1;
     committed_ = true;

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace kelvane {
@@ -55,19 +56,37 @@ struct Slot {
     int backupFd = -1;
     int nullFd = -1;
     off_t oldSize = 0;
+    std::atomic<long> writer{0};       // the thread inside a write into the file, or 0
+    std::atomic<bool> stopping{false}; // the handler has begun: no write may start
 };
 Slot registry[slots];
 constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[std::size(handledSignals)];
 
+long currentThread()
+{
+    return ::syscall(SYS_gettid);
+}
+
 // Only calls that are safe in a signal handler.
 void putBack(Slot& slot)
 {
-    // The writer thread may still be writing: its descriptor now refuses, and a write already
-    // under way is given time to end before the old content goes back.
+    // No write into the file may start from now on (its descriptor refuses too), and one under
+    // way on another thread ends before the old content goes back; on this thread, which the
+    // signal interrupted, none is. A write that does not end within ten seconds (a file system
+    // that hangs) leaves the backup whole where it is, for the next open of the file to offer.
+    slot.stopping.store(true);
     ::dup2(slot.nullFd, slot.writerFd);
-    const timespec settle{0, 50 * 1000 * 1000};
-    ::nanosleep(&settle, nullptr);
+    const long self = currentThread();
+    const timespec pause{0, 1000 * 1000};
+    for (int waited = 0;; ++waited) {
+        const long writer = slot.writer.load();
+        if (writer == 0 || writer == self)
+            break;
+        if (waited == 10000)
+            return;
+        ::nanosleep(&pause, nullptr);
+    }
     static char buffer[1 << 16];
     off_t at = 0;
     while (at < slot.oldSize) {
@@ -148,9 +167,11 @@ int createNamedTemporary(int dirFd, const std::string& prefix, const char* purpo
         if (fd < 0)
             return -1;
         // A sweep in another process may have taken the new file for a stale one before the
-        // lock was held; then it is gone, and another name is tried.
+        // lock was held; then it is gone, and another name is tried. The mode is set whatever
+        // the umask: it is part of what a temporary says about itself (see FileSaver).
         struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+        if (::flock(fd, LOCK_EX) == 0 && ::fchmod(fd, 0600) == 0 && ::fstat(fd, &st) == 0 &&
+            st.st_nlink > 0)
             return fd;
         ::close(fd);
         if (slot) {
@@ -216,6 +237,8 @@ int remember(const std::string& name, const std::function<void(Slot&)>& fill)
             ::close(registry[i].nullFd);
             registry[i].nullFd = -1;
         }
+        registry[i].writer.store(0);
+        registry[i].stopping.store(false);
         fill(registry[i]);
         std::memcpy(registry[i].name, name.c_str(), name.size() + 1);
         registry[i].state.store(2);
@@ -251,6 +274,26 @@ int rememberRestore(const PendingRestore& restore)
     if (slot < 0)
         ::close(nullFd);
     return slot;
+}
+
+bool beginWriting(int slot)
+{
+    if (slot < 0 || slot >= slots)
+        return true;
+    Slot& s = registry[slot];
+    // Marked before the handler is looked at, and the handler marks itself before it looks at
+    // the writer: one of the two always sees the other.
+    s.writer.store(currentThread());
+    if (!s.stopping.load())
+        return true;
+    s.writer.store(0);
+    return false;
+}
+
+void endWriting(int slot)
+{
+    if (slot >= 0 && slot < slots)
+        registry[slot].writer.store(0);
 }
 
 void forgetTemporary(int slot)

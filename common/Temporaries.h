@@ -52,6 +52,13 @@ struct PendingRestore {
     long long oldSize = 0;
 };
 
+/// Brackets each write into the file of the restore slot `slot` (truncating it included): the
+/// signal handler that puts the old content back waits for a write under way on another thread
+/// to end. beginWriting() is false once the handler has begun; nothing may be written then.
+/// Both do nothing for a slot of -1.
+bool beginWriting(int slot);
+void endWriting(int slot);
+
 /// Remembers that the file of `restore` is to get its old content back if the process is
 /// ended by SIGINT, SIGTERM or SIGHUP (once handleTemporariesOnSignals() has been called).
 /// A slot for forgetTemporary(), or -1 when every slot is taken.

@@ -478,6 +478,62 @@ TEST(FileSaver, readOnlyFileIsNotWritten)
     EXPECT_EQ(dir.names(), std::set<std::string>{"letter.txt"});
 }
 
+// Regression: the signal handler gave a write under way 50 ms and hoped it had ended before it
+// put the old content back. It now waits for the writer to leave its write: here a write held
+// for 300 ms past its descriptor (as one inside the kernel would be) lands, and says so on a
+// pipe, before the old content goes back over it. (With the 50 ms, the process ended first.)
+TEST(FileSaver, signalHandlerWaitsForAWriteUnderWay)
+{
+    SaveFolder dir;
+    const std::string file = dir / "letter.txt";
+    writeAll(file, oldText);
+    const std::string backupName = ".letter.kelvane-backup-Test01";
+    writeAll(dir / backupName, oldText);
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(told[0]);
+        handleTemporariesOnSignals();
+        const int dirFd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+        const int writer = ::open(file.c_str(), O_WRONLY);
+        const int target = ::open(file.c_str(), O_WRONLY);
+        const int own = ::open(file.c_str(), O_WRONLY); // the write already past its descriptor
+        const int backup = ::open((dir / backupName).c_str(), O_RDONLY);
+        const int slot =
+            rememberRestore({writer, target, backup, dirFd, backupName, (long long)oldText.size()});
+        if (slot < 0)
+            ::_exit(1);
+        std::atomic<bool> writing{false};
+        std::thread([&] {
+            if (!beginWriting(slot))
+                ::_exit(2);
+            writing = true;
+            ::usleep(300000);
+            if (::pwrite(own, "NEW!", 4, 0) != 4 || ::write(told[1], "w", 1) != 1)
+                ::_exit(3);
+            endWriting(slot);
+            for (;;)
+                ::pause();
+        }).detach();
+        while (!writing)
+            ::usleep(1000);
+        ::raise(SIGTERM);
+        ::_exit(4);
+    }
+    ::close(told[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    char said = 0;
+    const bool wrote = ::read(told[0], &said, 1) == 1;
+    ::close(told[0]);
+
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(wrote) << "the handler did not wait for the write under way";
+    EXPECT_EQ(readAll(file), oldText);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"letter.txt"});
+}
+
 // Regression: opening a file that another program kept appending to never ended. The other
 // program appends while the document is being read (from the progress report, so the test
 // does not depend on how threads are scheduled).
