@@ -1,6 +1,7 @@
 #include "FileCommands.h"
 
 #include "DocumentFile.h"
+#include "FileSaver.h"
 #include "Form1.h"
 #include "SessionState.h"
 #include "TextBuffer.h"
@@ -8,6 +9,7 @@
 #include "TextEditor.h"
 #include "Toolkit.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
 
@@ -126,6 +128,8 @@ bool FileCommands::openPath(const QString& path)
 
 bool FileCommands::load(const QString& path, bool undoable)
 {
+    if (!settleHalfSavedFile(path))
+        return false;
     // Taken before reading, so that a change made while the file is read counts as a change.
     const std::optional<FileIdentity> identity = FileIdentity::of(path);
     TextBuffer document;
@@ -237,6 +241,35 @@ void FileCommands::exit_Click()
     form_.close();
 }
 
+bool FileCommands::settleHalfSavedFile(const QString& path) const
+{
+    const std::string encoded = QFile::encodeName(path).toStdString();
+    const std::vector<std::string> stale = FileSaver::staleBackups(encoded);
+    if (stale.empty())
+        return true;
+    const QString backup = QFile::decodeName(QByteArray::fromStdString(stale.front()));
+    const Toolkit::Button answer = Toolkit::instance().message(
+        &form_, {tr("The last save of %1 did not finish, so the file may hold part of the new "
+                    "text and part of the old. Its content from before that save is kept in "
+                    "%2.\r\n\r\nPut that content back before the file is opened? No opens the "
+                    "file as it is and removes the copy.")
+                     .arg(path, backup),
+                 title, Toolkit::Buttons::YesNoCancel, Toolkit::Button::Yes});
+    if (answer == Toolkit::Button::Yes) {
+        if (const int error = FileSaver::restoreBackup(encoded, stale.front())) {
+            say(tr("The old content of %1 could not be put back from %2:\r\n%3")
+                    .arg(path, backup, DocumentFile::reason(error)));
+            return false;
+        }
+    } else if (answer != Toolkit::Button::No) {
+        return false;
+    }
+    // Whatever the choice, no copy of an older content outlives it.
+    for (const std::string& other : stale)
+        FileSaver::discardBackup(other);
+    return true;
+}
+
 bool FileCommands::readFile(const QString& path, TextBuffer& document, bool& encrypted) const
 {
     const auto failed = [&](const QString& reason) {
@@ -261,8 +294,20 @@ bool FileCommands::writeFile(const QString& path, bool intoDevice, bool* readOnl
     };
     if (const QString refusal = DocumentFile::inexactName(path); !refusal.isEmpty())
         return failed(refusal);
+    // The copy of the old content that a save which did not finish left goes once this one is
+    // done, when the user agrees.
+    const std::vector<std::string> stale =
+        FileSaver::staleBackups(QFile::encodeName(path).toStdString());
+    if (!stale.empty() &&
+        !ask(tr("The last save of %1 did not finish; its content from before that save is kept "
+                "in %2. Save the document over the file, and remove that copy once it is saved?")
+                 .arg(path, QFile::decodeName(QByteArray::fromStdString(stale.front())))))
+        return false;
     const DocumentFile::Outcome outcome =
         DocumentFile::save(form_, path, form_.Text1->textView(), intoDevice);
+    if (outcome.ok)
+        for (const std::string& backup : stale)
+            FileSaver::discardBackup(backup);
     if (outcome.ok && !outcome.notice.isEmpty())
         form_.statusBar()->showMessage(outcome.notice);
     if (outcome.readOnly && readOnly) {

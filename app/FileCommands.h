@@ -58,6 +58,10 @@ private:
     void keepFolderOf(const QString& path);
     bool isInvalidName(const QString& path) const;
     void say(const QString& text) const;
+    /// Before `path` is opened: when a save in place of it did not finish, asks whether to put
+    /// the old content it left aside back, to open the file as it is (the copy goes), or to open
+    /// nothing. False for the last, or when putting it back failed (said).
+    bool settleHalfSavedFile(const QString& path) const;
     /// Reads `path` into `document`; `encrypted` receives whether it has an encrypted text's shape.
     bool readFile(const QString& path, TextBuffer& document, bool& encrypted) const;
     /// Reads `path` into the editor as the file's text; Open forgets the undo steps, Reload

@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "CliError.h"
+#include "FileSaver.h"
 
 #include <QFile>
 
@@ -25,6 +26,7 @@ InputStream::InputStream(const QString& path)
     if (fd_ < 0)
         fail(ExitInputOutput, u"cannot open %1: %2"_s.arg(name_, systemReason(errno)));
     owned_ = true;
+    refuseHalfSavedFile(pathBytes(path), name_, u"read"_s);
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
@@ -79,6 +81,30 @@ std::string InputStream::readAll()
     while (!atEnd_)
         all.append(read(chunk));
     return all;
+}
+
+namespace {
+
+// `path` as a shell takes it word for word.
+QString shellQuoted(const std::string& path)
+{
+    return u"'"_s + QFile::decodeName(QByteArray::fromStdString(path)).replace(u"'"_s, u"'\\''"_s) +
+           u"'"_s;
+}
+
+} // namespace
+
+void refuseHalfSavedFile(const std::string& path, const QString& name, const QString& action)
+{
+    const std::vector<std::string> stale = FileSaver::staleBackups(path);
+    if (stale.empty())
+        return;
+    const QString backup = shellQuoted(stale.front());
+    fail(ExitInputOutput,
+         u"cannot %1 %2: a save of it did not finish, so it may hold part of a new content and "
+         "part of the old; its content from before that save is kept in %3. Put it back with "
+         "cp %3 %4 && rm %3, or keep the file as it is with rm %3"_s.arg(action, name, backup,
+                                                                         shellQuoted(path)));
 }
 
 } // namespace kelvane::cli

@@ -50,4 +50,10 @@ private:
     QString name_;
 };
 
+/// Throws CliError(ExitInputOutput) when a save in place of the file at `path` did not finish
+/// (see FileSaver::staleBackups): the file may be half old, half new. The message says that the
+/// file `name` cannot be read or written (`action`), names the copy of its old content and how
+/// to put it back or to keep the file as it is.
+void refuseHalfSavedFile(const std::string& path, const QString& name, const QString& action);
+
 } // namespace kelvane::cli

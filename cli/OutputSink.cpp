@@ -52,6 +52,7 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
     struct stat st {}; // a link that leads nowhere exists too: replacing it needs --force
     if (::lstat(encoded.c_str(), &st) == 0 && !force)
         fail(ExitUsage, u"%1 exists; give --force to replace it"_s.arg(name_));
+    refuseHalfSavedFile(encoded, name_, u"write"_s);
     handleTemporariesOnSignals();
     path_ = encoded;
     file_ = std::make_unique<FileSaver>();

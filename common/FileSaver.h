@@ -15,7 +15,9 @@
 //   attributes could be given.
 // - InPlace: otherwise. The old content is first copied aside (a backup beside the file, or in
 //   the user's cache folder when that fails), mode 0600; the file is then overwritten from its
-//   start, cut to the new length and flushed, and the backup removed. On any failure before
+//   start, cut to the new length and flushed, and the backup removed. The backup is marked whole
+//   (mode 0400) before the file is touched, so that one left by a save that died can be told
+//   and offered (staleBackups()). On any failure before
 //   commit() returns, and when the saver is destroyed without commit(), the old content is
 //   written back; a backup that could not be written back is kept and named by backupPath().
 //   In an append-only folder, where a backup beside the file could never be removed, the
@@ -31,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kelvane {
 
@@ -83,6 +86,20 @@ public:
     const std::string& leftCopy() const { return leftCopy_; }
     /// Bytes written so far.
     std::uint64_t written() const { return written_; }
+
+    /// The copies of a file's old content that saves in place left behind unlocked after they
+    /// had begun to write over it (killed by SIGKILL or a power cut, or unable to put it back),
+    /// beside the file or in the cache folder, the newest first: the file may hold part of a
+    /// new content and part of the old. Copies left by saves killed before they wrote over the
+    /// file are removed on the way, since the file is as it was.
+    static std::vector<std::string> staleBackups(const std::string& path, const Options& options);
+    static std::vector<std::string> staleBackups(const std::string& path);
+    /// Puts the content of the backup `backup` back into the file at `path`, in place (its links,
+    /// owner and mode kept), and removes the backup. 0, or the errno of the step that failed; the
+    /// backup then stays.
+    static int restoreBackup(const std::string& path, const std::string& backup);
+    /// Removes the backup `backup`, when the file is to stay as it is: 0 or errno.
+    static int discardBackup(const std::string& backup);
 
 private:
     bool fail(int error);

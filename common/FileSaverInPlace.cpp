@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -74,11 +77,34 @@ std::string defaultCacheFolder()
     return {};
 }
 
-// A prefix for backup names that tells which file they belong to, kept short.
-std::string backupPrefix(const std::string& base)
+std::string cacheFolderOf(const FileSaver::Options& options)
 {
-    return "." + base.substr(0, 100);
+    return options.cacheFolder.empty() ? defaultCacheFolder() : options.cacheFolder;
 }
+
+// A prefix for backup names that tells which file they belong to: its name, kept short, and its
+// device and inode, which a save in place keeps, so that one in the cache folder names its file
+// whichever folder that is in.
+std::string backupPrefix(const std::string& base, const struct stat& file)
+{
+    return "." + base.substr(0, 100) + "." + std::to_string(file.st_dev) + "." +
+           std::to_string(file.st_ino);
+}
+
+// A backup is made mode 0600 and marked whole, once its content has reached the disk, by mode
+// 0400; only then is the file written over. Left behind unlocked, a whole one may hold the only
+// copy of the file's old content, and one that is not whole was left before the file was
+// touched.
+constexpr mode_t wholeBackup = 0400;
+
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 
@@ -107,7 +133,8 @@ bool FileSaver::makeBackup()
 {
     const auto tryFolder = [this](int dirFd) {
         std::string name;
-        const int fd = createNamedTemporary(dirFd, backupPrefix(base_), backupTemporary, name);
+        const int fd =
+            createNamedTemporary(dirFd, backupPrefix(base_, old_), backupTemporary, name);
         if (fd < 0)
             return errno;
         // Remembered from the start: a backup still being made is a prefix of the file, which
@@ -117,6 +144,8 @@ bool FileSaver::makeBackup()
                 rememberRestore({fd_, restoreFd_, fd, dirFd, name, (long long)old_.st_size});
         int error = copyContent(oldFd_, fd, std::uint64_t(old_.st_size));
         if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        if (error == 0 && ::fchmod(fd, wholeBackup) != 0)
             error = errno;
         if (error != 0) {
             forgetTemporary(restoreSlot_);
@@ -181,6 +210,84 @@ bool FileSaver::restore()
 std::string FileSaver::backupLocation() const
 {
     return backupDir_ + "/" + backupName_;
+}
+
+std::vector<std::string> FileSaver::staleBackups(const std::string& path, const Options& options)
+{
+    std::string file = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        file = real;
+        std::free(real);
+    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    const std::size_t slash = file.rfind('/');
+    const std::string prefix =
+        backupPrefix(slash == std::string::npos ? file : file.substr(slash + 1), st);
+    std::vector<std::pair<std::int64_t, std::string>> found;
+    for (const std::string& folder : {folderOf(file), cacheFolderOf(options)}) {
+        DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (!isTemporaryName(name, prefix, backupTemporary))
+                continue;
+            // Locked, it belongs to a save that runs; unlocked and not whole, to one that was
+            // killed before it wrote over the file, which is therefore as it was.
+            const Descriptor backup{::openat(::dirfd(dir), name.c_str(),
+                                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+            struct stat held {};
+            if (backup.fd < 0 || ::fstat(backup.fd, &held) != 0 || !S_ISREG(held.st_mode) ||
+                held.st_uid != ::geteuid() || ::flock(backup.fd, LOCK_EX | LOCK_NB) != 0)
+                continue;
+            if ((held.st_mode & 07777) == wholeBackup)
+                found.emplace_back(std::int64_t(held.st_mtim.tv_sec) * 1000000000 +
+                                       held.st_mtim.tv_nsec,
+                                   std::string(folder).append("/").append(name));
+            else
+                ::unlinkat(::dirfd(dir), name.c_str(), 0);
+        }
+        ::closedir(dir);
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    std::vector<std::string> paths;
+    paths.reserve(found.size());
+    for (auto& [time, name] : found)
+        paths.push_back(std::move(name));
+    return paths;
+}
+
+std::vector<std::string> FileSaver::staleBackups(const std::string& path)
+{
+    return staleBackups(path, Options{});
+}
+
+int FileSaver::restoreBackup(const std::string& path, const std::string& backup)
+{
+    const Descriptor from{::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    if (from.fd < 0)
+        return errno;
+    struct stat st {};
+    if (::flock(from.fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? EBUSY : errno;
+    if (::fstat(from.fd, &st) != 0)
+        return errno;
+    // In place, as the save was: the file keeps its links, owner and mode.
+    const Descriptor to{::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)};
+    if (to.fd < 0)
+        return errno;
+    if (const int error = copyContent(from.fd, to.fd, std::uint64_t(st.st_size)))
+        return error;
+    if (::ftruncate(to.fd, st.st_size) != 0 || ::fsync(to.fd) != 0)
+        return errno;
+    return discardBackup(backup);
+}
+
+int FileSaver::discardBackup(const std::string& backup)
+{
+    return ::unlink(backup.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 } // namespace kelvane

@@ -484,6 +484,24 @@ Ihr Name ist kein gültiges UTF-8.</translation>
         <source>%1 holds encrypted text. Replace it with this text, which is not encrypted?</source>
         <translation>%1 enthält verschlüsselten Text. Durch diesen unverschlüsselten Text ersetzen?</translation>
     </message>
+    <message>
+        <source>The last save of %1 did not finish; its content from before that save is kept in %2. Save the document over the file, and remove that copy once it is saved?</source>
+        <translation>Das letzte Speichern von %1 wurde nicht beendet; ihr Inhalt von vor diesem Speichern liegt in %2. Das Dokument über die Datei speichern und diese Kopie entfernen, sobald es gespeichert ist?</translation>
+    </message>
+    <message>
+        <source>The last save of %1 did not finish, so the file may hold part of the new text and part of the old. Its content from before that save is kept in %2.<byte value="xd"/>
+<byte value="xd"/>
+Put that content back before the file is opened? No opens the file as it is and removes the copy.</source>
+        <translation>Das letzte Speichern von %1 wurde nicht beendet, daher kann die Datei teils den neuen und teils den alten Text enthalten. Ihr Inhalt von vor diesem Speichern liegt in %2.<byte value="xd"/>
+<byte value="xd"/>
+Diesen Inhalt zurückschreiben, bevor die Datei geöffnet wird? Nein öffnet die Datei, wie sie ist, und entfernt die Kopie.</translation>
+    </message>
+    <message>
+        <source>The old content of %1 could not be put back from %2:<byte value="xd"/>
+%3</source>
+        <translation>Der alte Inhalt von %1 konnte nicht aus %2 zurückgeschrieben werden:<byte value="xd"/>
+%3</translation>
+    </message>
 </context>
 <context>
     <name>kelvane::FindBar</name>

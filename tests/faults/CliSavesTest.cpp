@@ -329,6 +329,27 @@ protected:
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     }
 
+    // Starts encrypt --force onto `out`, which holds `old` and gets a second hard link so that
+    // it is written in place, gives it 2 MB of text (16 MB of digits: more than one piece) and
+    // ends it with the test's signal once it has begun to write over the file.
+    void endInPlaceRunWhileItWrites(const fs::path& out, const std::string& old)
+    {
+        writeAll(out, old);
+        ASSERT_EQ(::link(out.c_str(), (out.parent_path() / "link.kel").c_str()), 0);
+        startEncrypt(nullptr, {"--force", "-o", out});
+        ASSERT_GT(pid, 0);
+        const std::string text = lettersOf(2 << 20);
+        ASSERT_EQ(::write(input, text.data(), text.size()), ssize_t(text.size()));
+        bool overwritten = false;
+        for (int tries = 0; !overwritten && tries < 6000; ++tries) {
+            overwritten = readAll(out).substr(0, 16) != old.substr(0, 16);
+            if (!overwritten)
+                ::usleep(10000);
+        }
+        ASSERT_TRUE(overwritten) << "the run never began to write over the file";
+        endRun();
+    }
+
     pid_t pid = -1;
     int input = -1;
 };
@@ -368,27 +389,54 @@ TEST_P(CliSignals, FileWrittenInPlaceGetsItsOldContentBack)
 {
     const fs::path out = dir / "out.kel";
     const std::string old(1 << 20, 'o');
-    writeAll(out, old);
-    ASSERT_EQ(::link(out.c_str(), (dir / "link.kel").c_str()), 0);
-    startEncrypt(nullptr, {"--force", "-o", out});
-    ASSERT_GT(pid, 0);
-    // 2 MB of text make 16 MB of digits: more than one piece reaches the file.
-    const std::string text = lettersOf(2 << 20);
-    ASSERT_EQ(::write(input, text.data(), text.size()), ssize_t(text.size()));
-    bool overwritten = false;
-    for (int tries = 0; !overwritten && tries < 6000; ++tries) {
-        overwritten = readAll(out).substr(0, 16) != old.substr(0, 16);
-        if (!overwritten)
-            ::usleep(10000);
-    }
-    ASSERT_TRUE(overwritten) << "the run never began to write over the file";
+    ASSERT_NO_FATAL_FAILURE(endInPlaceRunWhileItWrites(out, old));
 
-    endRun();
     EXPECT_TRUE(readAll(out) == old) << "the file was left half written";
     EXPECT_TRUE(readAll(dir / "link.kel") == old);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_FALSE(isTemporary(entry.path().filename())) << entry.path();
 }
+
+class CliKilled : public CliSignals {};
+
+// Regression: a --force run written in place and killed (SIGKILL, as the OOM killer or a power
+// cut would) after its first piece left the file half new, half old, its backup beside it for
+// ever, and the next runs read and wrote the file without a word. They refuse it now (exit 3),
+// naming the copy and the commands that put it back or keep the file; the first works.
+TEST_P(CliKilled, HalfWrittenFileIsRefusedUntilTheUserChooses)
+{
+    const fs::path out = dir / "out.kel";
+    const std::string old(1 << 20, 'o');
+    ASSERT_NO_FATAL_FAILURE(endInPlaceRunWhileItWrites(out, old));
+    ASSERT_FALSE(readAll(out) == old);
+    writeAll(dir / "digits", "0123456789");
+
+    std::string putBack;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"scramble", "--rule", "switch", out},
+          std::vector<std::string>{"pack", "--force", "-o", out, dir / "digits"}}) {
+        SCOPED_TRACE(args[0]);
+        const ProcessResult r = cli(args);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find("a save of it did not finish"), std::string::npos) << r.err;
+        const std::size_t from = r.err.find("Put it back with ");
+        const std::size_t to = r.err.find(", or keep the file as it is with rm ");
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << r.err;
+        putBack = r.err.substr(from + 17, to - from - 17);
+    }
+    EXPECT_EQ(readAll(dir / "digits"), "0123456789");
+
+    const ProcessResult restored = shell(putBack);
+    EXPECT_EQ(restored.exitCode, 0) << putBack << "\n" << restored.err;
+    EXPECT_TRUE(readAll(out) == old);
+    EXPECT_TRUE(readAll(dir / "link.kel") == old);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(isTemporary(entry.path().filename())) << entry.path();
+    EXPECT_EQ(cli({"scramble", "--rule", "switch", out}).exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kill, CliKilled, ::testing::Values(SIGKILL),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <grp.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -476,6 +478,89 @@ TEST(FileSaver, readOnlyFileIsNotWritten)
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_EQ(dir.names(), std::set<std::string>{"letter.txt"});
+}
+
+// Regression: a save in place killed after its first piece left the file with new bytes at its
+// start and old ones after them, and the backup beside it for ever, which nothing looked at.
+// The backup is marked whole before the file is touched; staleBackups() finds it, and
+// restoreBackup() puts the old content back in place and removes it.
+TEST(FileSaver, killedSaveInPlaceLeavesItsBackupToPutBack)
+{
+    SaveFolder dir;
+    SaveFolder cache;
+    const std::string file = dir / "letter.txt";
+    const std::string old = std::string(300000, 'o') + "\r\nthe old end\r\n";
+    writeAll(file, old);
+    ASSERT_EQ(::link(file.c_str(), (dir / "link.txt").c_str()), 0); // written in place
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileSaver saver({true, cache.path});
+        // Two pieces of new content: the first reaches the file before the kill.
+        if (saver.open(file) && saver.method() == FileSaver::Method::InPlace &&
+            saver.write(std::string(std::size_t(12) << 20, 'n')))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_EQ(readAll(file).substr(0, 8), "nnnnnnnn") << "the file was not written over";
+
+    const std::vector<std::string> stale = FileSaver::staleBackups(file, {true, cache.path});
+
+    ASSERT_EQ(stale.size(), 1u);
+    EXPECT_EQ(fs::path(stale[0]).parent_path(), fs::path(dir.path));
+    struct stat st {};
+    ASSERT_EQ(::stat(stale[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0400u);
+    EXPECT_EQ(FileSaver::restoreBackup(file, stale[0]), 0);
+    EXPECT_TRUE(readAll(file) == old);
+    EXPECT_TRUE(readAll(dir / "link.txt") == old);
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"letter.txt", "link.txt"}));
+    EXPECT_TRUE(FileSaver::staleBackups(file, {true, cache.path}).empty());
+}
+
+// Only a whole, unlocked backup of this very file (its name, device and inode) is offered; one
+// that is not whole was left before the file was touched and goes; a running save's stays.
+TEST(FileSaver, staleBackupsAreThoseOfTheFileAlone)
+{
+    SaveFolder dir;
+    SaveFolder cache;
+    const std::string file = dir / "letter.txt";
+    writeAll(file, oldText);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    const std::string own = ".letter.txt." + std::to_string(st.st_dev) + "." +
+                            std::to_string(st.st_ino) + ".kelvane-backup-";
+    const std::string other = ".letter.txt." + std::to_string(st.st_dev) + "." +
+                              std::to_string(st.st_ino + 1) + ".kelvane-backup-";
+    const struct {
+        std::string path;
+        mode_t mode;
+        bool offered;
+        bool kept;
+    } backups[] = {
+        {dir / (own + "Whole1"), 0400, true, true},
+        {cache / (own + "Whole2"), 0400, true, true},
+        {dir / (own + "Begun1"), 0600, false, false},
+        {dir / (own + "Running"), 0400, false, true},
+        {cache / (other + "Whole3"), 0400, false, true},
+    };
+    for (const auto& b : backups) {
+        writeAll(b.path, oldText);
+        ASSERT_EQ(::chmod(b.path.c_str(), b.mode), 0);
+    }
+    const int running = ::open(backups[3].path.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    const std::vector<std::string> stale = FileSaver::staleBackups(file, {true, cache.path});
+
+    ::close(running);
+    for (const auto& b : backups) {
+        SCOPED_TRACE(b.path);
+        EXPECT_EQ(std::count(stale.begin(), stale.end(), b.path), b.offered ? 1 : 0);
+        EXPECT_EQ(fs::exists(b.path), b.kept);
+    }
 }
 
 // Regression: the signal handler gave a write under way 50 ms and hoped it had ended before it

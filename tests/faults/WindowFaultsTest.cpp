@@ -169,6 +169,25 @@ bool writingBesides(qint64 pid, const QString& file)
     return false;
 }
 
+// letter.txt of 300 KB in a folder of its own, and with `linked` a second hard link to it,
+// link.txt, so that a save writes it in place.
+struct OldFile {
+    explicit OldFile(bool withLink)
+        : file(dir.filePath(QStringLiteral("letter.txt"))),
+          link(dir.filePath(QStringLiteral("link.txt"))),
+          old(QByteArray(300000, 'o') + "\r\nthe old file\r\n")
+    {
+        writeAll(file, old);
+        linked = withLink && ::link(QFile::encodeName(file).constData(),
+                                    QFile::encodeName(link).constData()) == 0;
+    }
+    QTemporaryDir dir;
+    QString file;
+    QString link;
+    QByteArray old;
+    bool linked = false;
+};
+
 } // namespace
 
 class WindowFaultsTest : public QObject {
@@ -187,6 +206,8 @@ private Q_SLOTS:
     void staleTemporaryOfAKilledSaveIsRemoved();
     void saveEndedBySignal_data();
     void saveEndedBySignal();
+    void halfSavedFile_data();
+    void halfSavedFile();
 };
 
 void WindowFaultsTest::saveAs_data()
@@ -519,14 +540,11 @@ void WindowFaultsTest::saveEndedBySignal()
 {
     QFETCH(bool, inPlace);
     QFETCH(int, signal);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("letter.txt"));
-    const QString link = dir.filePath(QStringLiteral("link.txt"));
-    const QByteArray old = QByteArray(300000, 'o') + "\r\nthe old file\r\n";
-    writeAll(file, old);
-    if (inPlace)
-        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()),
-                 0);
+    const OldFile f(inPlace);
+    QVERIFY(!inPlace || f.linked);
+    const QString &file = f.file, &link = f.link;
+    const QByteArray& old = f.old;
+    const QTemporaryDir& dir = f.dir;
     const auto others = [&] {
         QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral("letter.txt"));
@@ -564,6 +582,95 @@ void WindowFaultsTest::saveEndedBySignal()
     if (inPlace)
         QCOMPARE(readAll(link), old);
     QCOMPARE(others(), QStringList());
+}
+
+void WindowFaultsTest::halfSavedFile_data()
+{
+    QTest::addColumn<QString>("command"); // "open", or "saveas" onto the file
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("putBack"); // the file has its old content again
+    QTest::addColumn<bool>("copyStays");
+    QTest::newRow("Open, Yes: the old content back")
+        << "open" << int(Toolkit::Button::Yes) << true << false;
+    QTest::newRow("Open, No: the file as it is, the copy gone")
+        << "open" << int(Toolkit::Button::No) << false << false;
+    QTest::newRow("Open, Cancel: nothing opened, both kept")
+        << "open" << int(Toolkit::Button::Cancel) << false << true;
+    QTest::newRow("Save As onto it, Yes: saved, the copy gone")
+        << "saveas" << int(Toolkit::Button::Yes) << false << false;
+    QTest::newRow("Save As onto it, No: nothing written, both kept")
+        << "saveas" << int(Toolkit::Button::No) << false << true;
+}
+
+// Regression: a save in place killed with SIGKILL after its first piece left the file half new,
+// half old, and its backup beside it for ever; opening the file later said nothing, and a later
+// save of it left the backup too. Opening or saving over such a file now says so, and offers to
+// put the old content back; the copy goes once the user chose.
+void WindowFaultsTest::halfSavedFile()
+{
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(bool, putBack);
+    QFETCH(bool, copyStays);
+    const OldFile f(true); // a second link: written in place
+    QVERIFY(f.linked);
+    const QString &file = f.file, &link = f.link;
+    const QByteArray& old = f.old;
+    const QTemporaryDir& dir = f.dir;
+    QProcess helper;
+    helper.start(QStringLiteral(KELVANE_SAVE_HELPER), {file, QString::number(qint64(128) << 20)});
+    QVERIFY(helper.waitForStarted());
+    QVERIFY2(helper.waitForReadyRead(60000), helper.readAllStandardError().constData());
+    QCOMPARE(helper.readLine().trimmed(), QByteArray("saving"));
+    // Killed once the new content has begun to reach the file itself (its first bytes only are
+    // read, so that the test keeps up with the save).
+    const auto start = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
+    };
+    bool overwritten = false;
+    while (!overwritten && !helper.waitForFinished(0))
+        overwritten = start() == "NNNN";
+    if (!overwritten)
+        QSKIP("the save ended before the test could stop it");
+    ::kill(pid_t(helper.processId()), SIGKILL);
+    QVERIFY(helper.waitForFinished(60000));
+    const QByteArray half = readAll(file);
+    QVERIFY(half != old);
+    const auto copies = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("letter.txt"));
+        names.removeAll(QStringLiteral("link.txt"));
+        return names;
+    };
+    QCOMPARE(copies().size(), 1);
+    const QString copy = dir.filePath(copies().first());
+
+    ScriptedToolkit toolkit;
+    Form1 form;
+    toolkit.chooseFile(file).answer(Toolkit::Button(answer));
+    if (command == QStringLiteral("open")) {
+        form.openFile->trigger();
+    } else {
+        form.Text1->setText("a new letter");
+        form.saveas->trigger();
+    }
+
+    const QStringList messages = toolkit.messageTexts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(QStringLiteral("The last save of %1 did not finish").arg(file)),
+             qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(copy), qPrintable(messages[0]));
+    QCOMPARE(toolkit.pendingAnswers(), 0);
+    QCOMPARE(copies().isEmpty(), !copyStays);
+    const bool opened = command == QStringLiteral("open") && answer != int(Toolkit::Button::Cancel);
+    const bool saved = command == QStringLiteral("saveas") && answer == int(Toolkit::Button::Yes);
+    const QByteArray onDisk = saved ? QByteArray("a new letter") : putBack ? old : half;
+    QVERIFY(readAll(file) == onDisk);
+    QVERIFY(readAll(link) == onDisk);
+    QCOMPARE(form.docPath, opened || saved ? file : Form1::untitled);
+    if (opened)
+        QVERIFY(form.Text1->text() == onDisk.toStdString());
 }
 
 QTEST_MAIN(WindowFaultsTest)
