@@ -148,11 +148,10 @@ void PlainTextCheck::verify(std::string& plain, std::string& checked, const QStr
 
 void PlainTextCheck::release(std::string& checked)
 {
-    // Handed over without a copy where it can be.
-    if (checked.empty())
-        checked.swap(pending_);
-    else
-        checked.append(pending_);
+    // Copied, not swapped: the output hands back buffers of the room it was given, and a swap
+    // would send the room of one buffer round to the others, where the string's growth doubles
+    // it again and again.
+    checked.append(pending_);
     wipe(pending_);
 }
 

@@ -51,7 +51,7 @@ private:
     /// Hashes `part` on into the block under way; the block's digest is taken by done().
     void absorb(std::string_view part);
     Digest done();
-    /// Moves the block under way, checked, to the end of `checked`.
+    /// Hands the block under way, checked, on to the end of `checked`.
     void release(std::string& checked);
 
     Digest key_{};
