@@ -12,9 +12,9 @@
 # not fail on a missed target. Installs openssl and age when they are missing (as root).
 set -euo pipefail
 source "$(dirname "$0")/prose.sh"
+source "$(dirname "$0")/rounds.sh"
 build=$(cd "${1:?usage: bench/cli/ciphers.sh BUILD_DIR}" && pwd)
 cli=$build/cli/kelvane-cli
-enginebench=$build/bench/engine/EngineBench
 mb=${KELVANE_BENCH_MB:-128}
 reps=${KELVANE_BENCH_REPS:-5}
 cpu=${KELVANE_BENCH_CPU:-0}
@@ -61,22 +61,6 @@ done
 # The packed form of the very digits that pack reads (an encryption makes new keys each time).
 "$cli" pack "$work/prose.kel" >"$work/prose.kpk"
 
-# A case is a name and a command line (a string run by bash, its output to $out). round CASES...
-# runs each case once, in the order given, and appends its seconds to $work/t.NAME.
-run_case() {
-    local name=$1 command=$2 start end
-    rm -f "$work/out"
-    start=$EPOCHREALTIME
-    out=$work/out bash -c "$command"
-    end=$EPOCHREALTIME
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }' >>"$work/t.$name"
-}
-median() { sort -n "$work/t.$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-gbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.2f", (t > 0 ? s / 1e9 / t : 0) }'; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "met" : "MISSED") }'; }
-check() { cmp -s "$work/out" "$1" || { echo "ciphers.sh: $2 gave another text" >&2; exit 1; }; }
-
 declare -A cmd
 for kind in random prose; do
     cmd[kel_$kind]="${one[*]} $cli decrypt --key-size 2048 --unpacked ${pw[*]} $work/$kind.kel >\$out"
@@ -93,29 +77,16 @@ cmd[encpack]="${one[*]} $cli encrypt --key-size 2048 --pack ${pw[*]} $work/prose
 order=(kel_random ossl_random gpg_random age_random kel_prose ossl_prose gpg_prose age_prose
     all_random allpacked_random all_prose allpacked_prose pack unpack enc encpack)
 
-for ((r = 0; r < reps; r++)); do
-    for name in "${order[@]}"; do
-        run_case "$name" "${cmd[$name]}"
-        case $name in
-        kel_* | ossl_* | gpg_* | age_* | all_* | allpacked_*) check "$work/${name#*_}.txt" "$name" ;;
-        pack) check "$work/prose.kpk" pack ;;
-        unpack) check "$work/prose.kel" unpack ;;
-        esac
-    done
-done
-declare -A t
-for name in "${order[@]}"; do t[$name]=$(median "$name"); done
+check_case() {
+    case $1 in
+    kel_* | ossl_* | gpg_* | age_* | all_* | allpacked_*) check "$work/${1#*_}.txt" "$1" ;;
+    *) check_packing "$1" ;;
+    esac
+}
+run_rounds
 
 # The packer and unpacker themselves on the same core, in the same run.
-bm_pack="" bm_unpack=""
-if [ -x "$enginebench" ]; then
-    "${one[@]}" "$enginebench" --benchmark_filter='BM_(Pack|Unpack)/path:2' \
-        --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-        --benchmark_format=csv 2>/dev/null >"$work/bm.csv"
-    rate() { awk -F, -v n="\"$1\"" -v m="\"$1_median\"" '$1 == n || $1 == m { printf "%.2f", $6 / 1e9 }' "$work/bm.csv"; }
-    bm_pack=$(rate BM_Pack/path:2)
-    bm_unpack=$(rate BM_Unpack/path:2)
-fi
+engine_rates "$build" "$cpu" "$reps"
 
 digits=$(stat -c %s "$work/prose.kel")
 packed=$(stat -c %s "$work/prose.kpk")
