@@ -23,6 +23,16 @@ using namespace Qt::StringLiterals;
 constexpr std::size_t heldInMemory = std::size_t(4) << 20;
 constexpr qint64 copyBlock = qint64(1) << 20;
 
+// Whether `fd` is the null device: what it is given is gone, so holding it back protects no
+// reader and only costs a temporary file.
+bool discards(int fd)
+{
+    struct stat out {};
+    struct stat null {};
+    return ::fstat(fd, &out) == 0 && S_ISCHR(out.st_mode) && ::stat("/dev/null", &null) == 0 &&
+           S_ISCHR(null.st_mode) && out.st_rdev == null.st_rdev;
+}
+
 } // namespace
 
 // Buffers waiting for the writer thread, besides the one it writes and the one being filled.
@@ -33,6 +43,8 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
 {
     if (path.isEmpty()) {
         name_ = u"standard output"_s;
+        if (discards(stream_))
+            spooling_ = Spooling::Direct;
         return;
     }
     name_ = u"'%1'"_s.arg(path);
@@ -45,6 +57,8 @@ OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
         if (ownedStream_.fd < 0)
             fail(ExitInputOutput, u"cannot open %1: %2"_s.arg(name_, systemReason(errno)));
         stream_ = ownedStream_.fd;
+        if (discards(stream_))
+            spooling_ = Spooling::Direct;
         return;
     }
     if (kind == PathKind::Folder)

@@ -3,8 +3,9 @@
 // made final only by commit(), so a failed or interrupted run leaves the old file, or none, in
 // place, and no temporary file. Standard output is
 // written as the data comes, or, for a command whose input can still turn out to be bad, held
-// back (in memory, then in a temporary file) until commit(). An existing device or pipe named as
-// the output is written into like standard output, never replaced by a file.
+// back (in memory, then in a temporary file) until commit(); output to the null device is never
+// held back. An existing device or pipe named as the output is written into like standard
+// output, never replaced by a file.
 
 #include "BackgroundWriter.h"
 

@@ -181,6 +181,26 @@ TEST_F(CliRoundTrip, PackIgnoresAFinalLineBreak)
     }
 }
 
+// The null device is written as the output comes: no temporary file holds it back, so a
+// temporary folder that cannot be written does not fail the run. A pipe still needs one.
+TEST_F(CliRoundTrip, PackIntoTheNullDeviceHoldsNothingBack)
+{
+    writeAll(dir / "digits", std::string(std::size_t(15) << 20, '1')); // 5 MiB packed
+    const std::string script = R"(TMPDIR="$2" "$0" pack "$1" )";
+    const std::string digits = dir / "digits", notAFolder = dir / "not-a-folder";
+    writeAll(notAFolder, "");
+    for (const char* into : {">/dev/null", "-o /dev/null"}) {
+        SCOPED_TRACE(into);
+        const ProcessResult r = shell(script + into, {digits, notAFolder});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exitCode, 0);
+    }
+    const ProcessResult piped =
+        shell(script + "| wc -c >/dev/null; exit ${PIPESTATUS[0]}", {digits, notAFolder});
+    EXPECT_NE(piped.exitCode, 0);
+    EXPECT_NE(piped.err.find("temporary file"), std::string::npos) << piped.err;
+}
+
 // Each rule gives its result, and undoes itself when run again.
 TEST_F(CliRoundTrip, Scramble)
 {
