@@ -158,52 +158,71 @@ void unpack_run_portable(const unsigned char* p, const unsigned char* end, char*
 
 #ifdef KELVANE_X86
 
-// For each key (the quad's start mask, low four bits, and which of those starts are zeros,
-// high four bits): the bytes of the quad's (character, 7) pairs to keep, as many as the key has
-// bits.
-struct Emit {
-    std::array<std::array<std::uint8_t, 8>, 256> shuffle;
+// For each quad (the code of its group lengths) and each offset e at which the chain enters
+// it: the bytes of the quad's (character, 7) pairs to write, one byte for each group that
+// starts in it and two for a zero group, and in byte 8 how many. A zero group is the one group
+// of length 1, so the code alone tells where they are. A code's entries are 64 bytes, the
+// fourth unused, so that one shift finds them.
+struct alignas(64) Emit {
+    std::array<std::array<std::array<std::uint8_t, 16>, 4>, 256> step; // [code][e]
 };
 
 constexpr Emit make_emit()
 {
     Emit emit{};
-    for (unsigned key = 0; key < 256; ++key) {
-        unsigned n = 0;
-        for (unsigned j = 0; j < 4; ++j) {
-            if (key >> j & 1) {
-                emit.shuffle[key][n++] = static_cast<std::uint8_t>(2 * j);
-                if (key >> (4 + j) & 1)
-                    emit.shuffle[key][n++] = static_cast<std::uint8_t>(2 * j + 1);
+    for (unsigned code = 0; code < 256; ++code) {
+        for (unsigned entry = 0; entry < 3; ++entry) {
+            std::array<std::uint8_t, 16>& step = emit.step[code][entry];
+            const unsigned starts = quad_steps.starts[code][3 * entry];
+            unsigned n = 0;
+            for (unsigned j = 0; j < 4; ++j) {
+                if (starts >> j & 1) {
+                    step[n++] = static_cast<std::uint8_t>(2 * j);
+                    if ((code >> (2 * j) & 3) == 1)
+                        step[n++] = static_cast<std::uint8_t>(2 * j + 1);
+                }
             }
+            for (unsigned k = n; k < 8; ++k)
+                step[k] = 0x80;
+            step[8] = static_cast<std::uint8_t>(n);
         }
-        for (unsigned k = n; k < 8; ++k)
-            emit.shuffle[key][k] = 0x80;
     }
     return emit;
 }
 
 constexpr Emit emit_table = make_emit();
 
-// Follows the chain through a span's quads (the codes of their group lengths) from 3 times the
-// offset `entry3`, and writes the characters of the groups that start in them: each quad's
-// (character, 7) pairs shuffled down to those kept. Leaves 3 times the offset after the span in
-// `entry3`.
-template <class Code>
-__attribute__((target("ssse3,sse4.1,popcnt"))) char* emit_span(const Code* codes, unsigned& entry3,
-                                                               std::uint64_t zeros,
-                                                               const std::uint8_t* pairs, char* d)
+// For each code, 4 times the offset at which the chain leaves the quad, for each offset e at
+// which it enters, in bits 4e to 4e + 3: following the chain is one shift and one mask.
+constexpr std::array<std::uint16_t, 256> make_next4()
 {
-    std::uint8_t entries[pack_span / 4];
-    entry3 = follow_chain(codes, entry3, entries);
+    std::array<std::uint16_t, 256> next4{};
+    for (unsigned code = 0; code < 256; ++code)
+        for (unsigned entry = 0; entry < 3; ++entry)
+            next4[code] = static_cast<std::uint16_t>(
+                next4[code] | (4 * ((quad_steps.next[code] >> (3 * entry) & 7) / 3))
+                                  << (4 * entry));
+    return next4;
+}
+
+constexpr std::array<std::uint16_t, 256> next4 = make_next4();
+
+// Follows the chain through a span's quads (the codes of their group lengths) from 4 times the
+// offset `entry4`, and writes the characters of the groups that start in them: each quad's
+// (character, 7) pairs shuffled down to those kept. Leaves 4 times the offset after the span in
+// `entry4`.
+template <class Code>
+__attribute__((target("ssse3,sse4.1"))) char* emit_span(const Code* codes, unsigned& entry4,
+                                                        const std::uint8_t* pairs, char* d)
+{
     for (unsigned q = 0; q < pack_span / 4; ++q) {
-        const unsigned starts = quad_steps.starts[codes[q]][entries[q]];
-        const unsigned key = starts | (static_cast<unsigned>(zeros >> (4 * q)) & starts) << 4;
-        const __m128i shuffle =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(emit_table.shuffle[key].data()));
+        const unsigned code = codes[q];
+        const std::uint8_t* step = emit_table.step[code][0].data() + 4 * entry4;
+        const __m128i shuffle = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(step));
         const __m128i quad = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 8 * q));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(quad, shuffle));
-        d += std::popcount(key);
+        d += step[8];
+        entry4 = (next4[code] >> entry4) & 15;
     }
     return d;
 }
@@ -217,13 +236,12 @@ pack_spans_ssse3(const char* p, const char* end, char*& dest)
     const __m128i quad_weights = _mm_set1_epi16(1 | 4 << 8);
     const __m128i pair_weights = _mm_set1_epi32(1 | 16 << 16);
     const __m128i nine = _mm_set1_epi8(9);
-    unsigned entry3 = 0;
+    unsigned entry4 = 0;
     char* d = dest;
     while (end - p >= pack_span + 2) {
         __m128i highest = _mm_setzero_si128(); // the largest digit value, 9 in a digit text
         alignas(16) std::uint8_t pairs[2 * pack_span];
         alignas(16) std::uint8_t codes[pack_span / 4];
-        std::uint64_t zeros = 0;
         __m128i code32[4];
         for (int v = 0; v < 4; ++v) {
             const char* s = p + 16 * v;
@@ -249,7 +267,6 @@ pack_spans_ssse3(const char* p, const char* end, char*& dest)
             // 2 - wide + 2 zero, the masks being -1 where they hold.
             const __m128i length = _mm_add_epi8(_mm_sub_epi8(two8, wide), _mm_add_epi8(zero, zero));
             code32[v] = _mm_madd_epi16(_mm_maddubs_epi16(length, quad_weights), pair_weights);
-            zeros |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(zero))} << (16 * v);
             _mm_store_si128(reinterpret_cast<__m128i*>(pairs + 32 * v),
                             _mm_unpacklo_epi8(value, seven));
             _mm_store_si128(reinterpret_cast<__m128i*>(pairs + 32 * v + 16),
@@ -261,11 +278,11 @@ pack_spans_ssse3(const char* p, const char* end, char*& dest)
         // A character other than a digit in the span or its lookahead: left to the caller.
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(highest, nine), nine)) != 0xFFFF)
             break;
-        d = emit_span(codes, entry3, zeros, pairs, d);
+        d = emit_span(codes, entry4, pairs, d);
         p += pack_span;
     }
     dest = d;
-    return p + entry3 / 3;
+    return p + entry4 / 4;
 }
 
 // As pack_spans_ssse3, 32 digits to a vector.
@@ -279,13 +296,12 @@ __attribute__((target("avx2,popcnt"))) const char* pack_spans_avx2(const char* p
     const __m256i quad_weights = _mm256_set1_epi16(1 | 4 << 8);
     const __m256i pair_weights = _mm256_set1_epi32(1 | 16 << 16);
     const __m256i nine = _mm256_set1_epi8(9);
-    unsigned entry3 = 0;
+    unsigned entry4 = 0;
     char* d = dest;
     while (end - p >= pack_span + 2) {
         __m256i highest = _mm256_setzero_si256();
         alignas(32) std::uint8_t pairs[2 * pack_span];
         alignas(32) std::uint32_t codes[pack_span / 4];
-        std::uint64_t zeros = 0;
         for (int v = 0; v < 2; ++v) {
             const char* s = p + 32 * v;
             const __m256i d0 =
@@ -314,8 +330,6 @@ __attribute__((target("avx2,popcnt"))) const char* pack_spans_avx2(const char* p
             _mm256_store_si256(
                 reinterpret_cast<__m256i*>(codes + 8 * v),
                 _mm256_madd_epi16(_mm256_maddubs_epi16(length, quad_weights), pair_weights));
-            zeros |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(zero))}
-                     << (32 * v);
             // The pairs of digits 0-7 and 16-23 are in `low`, those of 8-15 and 24-31 in `high`.
             const __m256i low = _mm256_unpacklo_epi8(value, seven);
             const __m256i high = _mm256_unpackhi_epi8(value, seven);
@@ -326,11 +340,11 @@ __attribute__((target("avx2,popcnt"))) const char* pack_spans_avx2(const char* p
         }
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(highest, nine), nine)) != -1)
             break;
-        d = emit_span(codes, entry3, zeros, pairs, d);
+        d = emit_span(codes, entry4, pairs, d);
         p += pack_span;
     }
     dest = d;
-    return p + entry3 / 3;
+    return p + entry4 / 4;
 }
 
 // For each key (the digit counts 0..3 of four characters, two bits each): the bytes of their
