@@ -6,7 +6,7 @@
 # /dev/null, cat of the digits and of the packed text (what reading and writing alone take), and
 # encrypt --pack against encrypt; then EngineBench's BM_Pack and BM_Unpack on the same core.
 # The programs alternate within each round; each figure is the median of KELVANE_BENCH_REPS
-# rounds (default 5). Not a test: it reports, it does not fail on a missed target.
+# rounds (default 5), in seconds of the clock and of processor time. Not a test: it reports, it does not fail on a missed target.
 set -euo pipefail
 source "$(dirname "$0")/prose.sh"
 source "$(dirname "$0")/rounds.sh"
@@ -46,7 +46,10 @@ digits=$(stat -c %s "$work/prose.kel")
 packed=$(stat -c %s "$work/prose.kpk")
 echo "kelvane-cli pack and unpack: $((digits / 1048576)) MiB of digits, $((packed / 1048576)) MiB packed, median of $reps, core $cpu"
 echo "  processor: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-row() { printf '  %-34s %7ss  %5s GB/s of digits\n' "$1" "${t[$2]}" "$(gbps "$digits" "${t[$2]}")"; }
+row() {
+    printf '  %-26s %7ss  %5s GB/s of digits;  processor time %7ss  %5s GB/s\n' "$1" \
+        "${t[$2]}" "$(gbps "$digits" "${t[$2]}")" "${cpu[$2]}" "$(gbps "$digits" "${cpu[$2]}")"
+}
 row "pack > file" pack
 row "pack > /dev/null" pack_null
 row "cat digits > file" cat_digits
@@ -56,15 +59,20 @@ row "unpack > /dev/null" unpack_null
 row "cat packed text > file" cat_packed
 if [ -n "$bm_pack" ]; then
     # BM_Unpack counts packed characters; the tool's rate is in digits, so compare like with like.
+    # EngineBench's rates are per second of processor time, so the tool's processor time is
+    # the one to set beside them.
     bm_unpack_digits=$(awk -v r="$bm_unpack" -v d="$digits" -v p="$packed" 'BEGIN { printf "%.2f", r * d / p }')
-    for c in pack pack_null; do
-        r=$(ratio "$bm_pack" "$(gbps "$digits" "${t[$c]}")")
-        echo "  BM_Pack $bm_pack GB/s / $c: ${r}x (target <= 1.1: $(verdict "$r" 1.1))"
-    done
-    for c in unpack unpack_null; do
-        r=$(ratio "$bm_unpack_digits" "$(gbps "$digits" "${t[$c]}")")
-        echo "  BM_Unpack $bm_unpack GB/s of packed text = $bm_unpack_digits GB/s of digits / $c: ${r}x (target <= 1.1: $(verdict "$r" 1.1))"
-    done
+    compare() {
+        local r
+        r=$(ratio "$2" "$(gbps "$digits" "${cpu[$3]}")")
+        echo "  $1 / $3 (processor time): ${r}x (target <= 1.1: $(verdict "$r" 1.1))"
+    }
+    echo "  BM_Pack $bm_pack GB/s of digits, BM_Unpack $bm_unpack GB/s of packed text = $bm_unpack_digits GB/s of digits"
+    compare BM_Pack "$bm_pack" pack
+    compare BM_Pack "$bm_pack" pack_null
+    compare BM_Unpack "$bm_unpack_digits" unpack
+    compare BM_Unpack "$bm_unpack_digits" unpack_null
 fi
 r=$(ratio "${t[encpack]}" "${t[enc]}")
-echo "  encrypt ${t[enc]}s, encrypt --pack ${t[encpack]}s: ${r}x (target <= 1.5: $(verdict "$r" 1.5))"
+rc=$(ratio "${cpu[encpack]}" "${cpu[enc]}")
+echo "  encrypt ${t[enc]}s, encrypt --pack ${t[encpack]}s: ${r}x; in processor time ${cpu[enc]}s, ${cpu[encpack]}s: ${rc}x (target <= 1.5: $(verdict "$r" 1.5), $(verdict "$rc" 1.5))"

@@ -1,16 +1,24 @@
 # Sourced by ciphers.sh and packing.sh: cases timed in rounds, the programs alternating.
 # A case is a name and a command line (a string run by bash, its output to $out, a fresh file
 # in $work each time). run_case NAME COMMAND runs it once and appends its seconds to
-# $work/t.NAME; median NAME prints the median of what was appended.
+# $work/t.NAME and the processor time it took (user and system, the command's own and its
+# children's) to $work/c.NAME; median NAME and cpu_median NAME print their medians. On a shared
+# machine the processor time is the steadier: it leaves out the time the core ran others.
 run_case() {
     local name=$1 command=$2 start end
     rm -f "$work/out"
     start=$EPOCHREALTIME
-    out=$work/out bash -c "$command"
+    out=$work/out bash -c "$command
+times >$work/times"
     end=$EPOCHREALTIME
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }' >>"$work/t.$name"
+    awk 'NR == 2 { s = 0
+        for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); s += p[1] * 60 + p[2] }
+        printf "%.4f\n", s }' "$work/times" >>"$work/c.$name"
 }
-median() { sort -n "$work/t.$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+middle() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+median() { middle "$work/t.$1"; }
+cpu_median() { middle "$work/c.$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 gbps() { awk -v s="$1" -v t="$2" 'BEGIN { printf "%.2f", (t > 0 ? s / 1e9 / t : 0) }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "met" : "MISSED") }'; }
@@ -25,7 +33,8 @@ check_packing() {
 }
 
 # run_rounds: REPS rounds ($reps) of every case named in the array order (its command in the
-# associative array cmd), calling check_case NAME after each run; then t[NAME] is its median.
+# associative array cmd), calling check_case NAME after each run; then t[NAME] is its median
+# and cpu[NAME] that of its processor time.
 run_rounds() {
     local r name
     for ((r = 0; r < reps; r++)); do
@@ -34,8 +43,11 @@ run_rounds() {
             check_case "$name"
         done
     done
-    declare -gA t
-    for name in "${order[@]}"; do t[$name]=$(median "$name"); done
+    declare -gA t cpu
+    for name in "${order[@]}"; do
+        t[$name]=$(median "$name")
+        cpu[$name]=$(cpu_median "$name")
+    done
 }
 
 # engine_rates BUILD CPU REPS: EngineBench's BM_Pack and BM_Unpack (AVX2 path) on core CPU,
