@@ -13,8 +13,10 @@
 #endif
 
 #include <bit>
+#include <clocale>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace kelvane::charset {
@@ -216,10 +218,44 @@ QString name(Charset charset)
     return charset == Charset::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
 }
 
+namespace {
+
+// Whether a locale's name ("de_DE.UTF-8", "de_DE.utf8@euro") asks for UTF-8: its codeset is what
+// stands between the '.' and an '@'.
+bool namesUtf8(std::string_view locale)
+{
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    std::string codeset;
+    for (const char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1))
+        if (c != '-')
+            codeset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return codeset == "utf8";
+}
+
+// The name the environment gives the locale of characters, in POSIX's order of precedence.
+std::string_view localeOfCharacters()
+{
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value)
+            return value;
+    return {};
+}
+
+} // namespace
+
 Charset ofLocale()
 {
     const char* codeset = nl_langinfo(CODESET);
-    return codeset && std::strcmp(codeset, "UTF-8") == 0 ? Charset::Utf8 : Charset::Windows1252;
+    if (codeset && std::strcmp(codeset, "UTF-8") == 0)
+        return Charset::Utf8;
+    // A locale that was never generated on this system leaves the C library in "C", which
+    // reports ASCII; the user still asked for the codeset the locale's name gives.
+    const char* loaded = std::setlocale(LC_CTYPE, nullptr);
+    const bool fellBack =
+        loaded && (std::strcmp(loaded, "C") == 0 || std::strcmp(loaded, "POSIX") == 0);
+    return fellBack && namesUtf8(localeOfCharacters()) ? Charset::Utf8 : Charset::Windows1252;
 }
 
 Charset detect(std::string_view bytes, bool* plain)

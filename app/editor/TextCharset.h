@@ -38,7 +38,8 @@ std::string fromClipboard(std::string_view text, Charset charset, std::string_vi
 const std::array<char32_t, 256>& windows1252();
 /// The name a person knows the set by: "UTF-8", "Windows-1252".
 QString name(Charset charset);
-/// The locale's character set: UTF-8 under a UTF-8 locale, else Windows-1252.
+/// The locale's character set: UTF-8 under a UTF-8 locale (also one whose name asks for UTF-8
+/// but that the C library could not load), else Windows-1252.
 Charset ofLocale();
 /// What an opened file is read in: a file that is valid UTF-8 and not all ASCII is UTF-8, one
 /// that is not valid UTF-8 is Windows-1252, an ASCII one takes the locale's. One pass over the

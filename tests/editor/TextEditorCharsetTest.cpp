@@ -3,6 +3,7 @@
 // accessibility interface, and keeps its bytes.
 
 #include "EditorTestCase.h"
+#include "TextCharset.h"
 #include "TextEditor.h"
 
 #include <QAccessible>
@@ -12,7 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <clocale>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -66,6 +69,8 @@ private Q_SLOTS:
     void clipboardTextIsTheDecodedTextInEitherSet();
     void switchingTheCharacterSetKeepsTheBytes();
     void wordsOfAnyScript();
+    void uninstalledUtf8LocaleIsUtf8_data();
+    void uninstalledUtf8LocaleIsUtf8();
 };
 
 void TextEditorCharsetTest::documents_data()
@@ -304,6 +309,64 @@ void TextEditorCharsetTest::wordsOfAnyScript()
     QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClick(editor, Qt::Key_Backspace, Qt::ControlModifier);
     QCOMPARE(editor->text(), std::string("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, "));
+}
+
+void TextEditorCharsetTest::uninstalledUtf8LocaleIsUtf8_data()
+{
+    // "kv_XX" is a locale no system has, so the C library stays in "C" (ASCII) for every row.
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcCtype");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<Charset>("charset");
+    QTest::newRow("LANG names UTF-8")
+        << QByteArray() << QByteArray() << QByteArray("kv_XX.UTF-8") << Charset::Utf8;
+    QTest::newRow("utf8 in lower case, a modifier after it")
+        << QByteArray() << QByteArray() << QByteArray("kv_XX.utf8@euro") << Charset::Utf8;
+    QTest::newRow("LC_CTYPE over LANG")
+        << QByteArray() << QByteArray("kv_XX.UTF-8") << QByteArray("C") << Charset::Utf8;
+    QTest::newRow("LC_ALL over both") << QByteArray("kv_XX.ISO-8859-1") << QByteArray("kv_XX.UTF-8")
+                                      << QByteArray("kv_XX.UTF-8") << Charset::Windows1252;
+    QTest::newRow("an empty LC_ALL counts as unset")
+        << QByteArray("") << QByteArray() << QByteArray("kv_XX.UTF-8") << Charset::Utf8;
+    QTest::newRow("no codeset named")
+        << QByteArray() << QByteArray() << QByteArray("kv_XX") << Charset::Windows1252;
+    QTest::newRow("C") << QByteArray() << QByteArray() << QByteArray("C") << Charset::Windows1252;
+    QTest::newRow("a locale the library has")
+        << QByteArray() << QByteArray() << QByteArray("C.UTF-8") << Charset::Utf8;
+}
+
+// A German user's LANG=de_DE.UTF-8 on a system where that locale was never generated leaves
+// the C library reporting ASCII; the user still asked for UTF-8, as every other program reads it.
+void TextEditorCharsetTest::uninstalledUtf8LocaleIsUtf8()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcCtype);
+    QFETCH(QByteArray, lang);
+    QFETCH(Charset, charset);
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    const QByteArray values[] = {lcAll, lcCtype, lang};
+    QList<std::optional<QByteArray>> saved;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        saved.append(qEnvironmentVariableIsSet(names[i]) ? std::optional(qgetenv(names[i]))
+                                                         : std::nullopt);
+        if (values[i].isNull())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], values[i]);
+    }
+    // A name the library cannot load leaves its locale as it was: start from "C", as a program
+    // does.
+    std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_ALL, "");
+    const Charset shown = kelvane::charset::ofLocale();
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (saved[qsizetype(i)])
+            qputenv(names[i], *saved[qsizetype(i)]);
+        else
+            qunsetenv(names[i]);
+    }
+    std::setlocale(LC_ALL, "");
+    QCOMPARE(shown, charset);
 }
 
 QTEST_MAIN(TextEditorCharsetTest)
