@@ -63,7 +63,12 @@ void DiskNotice::look()
     // A file replaced by a rename is a new file to the watch, which dropped the old one.
     if (now && !watcher_.files().contains(path_))
         watcher_.addPath(path_);
-    show(!now ? State::Removed : *now == *identity_ ? State::Same : State::Changed);
+    // A name that still stands for something (a link to a device, a folder) is not gone: Save
+    // refuses to write into it, and the notice says why.
+    const auto gone = [this] {
+        return QFileInfo(path_).exists() ? State::NotAFile : State::Removed;
+    };
+    show(!now ? gone() : *now == *identity_ ? State::Same : State::Changed);
 }
 
 QString DiskNotice::text() const
@@ -85,6 +90,9 @@ void DiskNotice::show(State state)
         break;
     case State::Removed:
         label_->setText(tr("%1 is no longer on disk.").arg(name));
+        break;
+    case State::NotAFile:
+        label_->setText(tr("%1 is no longer a regular file.").arg(name));
         break;
     }
     reloadButton_->setVisible(state == State::Changed);

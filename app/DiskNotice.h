@@ -24,7 +24,7 @@ namespace kelvane {
 class DiskNotice : public QWidget {
     Q_OBJECT
 public:
-    enum class State { Same, Changed, Removed };
+    enum class State { Same, Changed, Removed, NotAFile };
 
     /// Looks again when `window` is activated; `reload` is what the button does. While
     /// `mayLook` says no (a command of the window reads or writes the file), nothing is looked

@@ -350,6 +350,10 @@ Ihr Name ist kein gültiges UTF-8.</translation>
         <source>%1 is no longer on disk.</source>
         <translation>%1 ist nicht mehr auf dem Datenträger.</translation>
     </message>
+    <message>
+        <source>%1 is no longer a regular file.</source>
+        <translation>%1 ist keine gewöhnliche Datei mehr.</translation>
+    </message>
 </context>
 <context>
     <name>kelvane::EditCommands</name>

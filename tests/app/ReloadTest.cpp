@@ -83,6 +83,8 @@ void ReloadTest::changeOnDiskIsNoticed_data()
         row("appended to", Appended, changed);
         row("replaced by a rename", ReplacedByRename, changed);
         row("removed", Removed, int(DiskNotice::State::Removed));
+        row("replaced by a link to a device", ReplacedByDeviceLink,
+            int(DiskNotice::State::NotAFile));
     }
 }
 
@@ -101,6 +103,9 @@ void ReloadTest::changeOnDiskIsNoticed()
     QTRY_COMPARE(int(s.notice->state()), state);
     QVERIFY(s.notice->isVisible());
     QVERIFY2(s.notice->text().contains(QStringLiteral("a.txt")), qPrintable(s.notice->text()));
+    // A name that still stands on disk is not said to be gone.
+    QCOMPARE(s.notice->text().contains(QStringLiteral("no longer on disk")),
+             state == int(DiskNotice::State::Removed));
     QCOMPARE(s.reloadButton()->isVisible(), state == int(DiskNotice::State::Changed));
     QCOMPARE(s.form.Text1->text(), std::string("saved text")); // nothing read unasked
 

@@ -86,6 +86,10 @@ void changeOnDisk(DiskChange how, const QString& path)
     case Removed:
         QVERIFY(QFile::remove(path));
         break;
+    case ReplacedByDeviceLink:
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+        break;
     }
 }
 

@@ -36,6 +36,7 @@ enum DiskChange {
     Appended,
     ReplacedByRename, ///< a new inode of the same size and time
     Removed,
+    ReplacedByDeviceLink, ///< a symbolic link to /dev/null in its place
 };
 /// Does `how` to the file at `path`; a rewritten or replaced file holds its text in capitals.
 void changeOnDisk(DiskChange how, const QString& path);
