@@ -1,16 +1,52 @@
 #pragma once
 // The bar under the editor where Find takes its text: a line for the text, the case and
-// whole-word options and buttons for the next and the previous occurrence. Hidden until Find
-// asks for it. Each edit of the text or change of an option says so (searchChanged), so that
-// the search follows what is typed.
+// whole-word options and buttons for the next and the previous occurrence, and for Replace a
+// second row with the replacement; in a narrow window more rows. Hidden until Find asks for it.
+// Each edit of the text or change of an option says so (searchChanged), so that the search follows
+// what is typed.
 
 #include <QToolBar>
+
+#include <array>
+#include <initializer_list>
 
 class QCheckBox;
 class QLineEdit;
 class QMenu;
 
 namespace kelvane {
+
+/// The find bar's items in rows, as many groups of them on a row as the bar's width gives room
+/// for, so that in a narrow window a group moves to a row below instead of being squeezed or
+/// put behind the tool bar's extension button. A group is laid out whole or not at all.
+class FindBarRows : public QWidget {
+public:
+    enum class Group { Find, Steps, Options, Close, Replace, ReplaceSteps, Count };
+
+    explicit FindBarRows(QWidget* parent);
+    /// Puts `item` at the end of `group`; `stretch` as for a box layout.
+    void add(Group group, QWidget* item, int stretch = 0);
+    void showGroups(std::initializer_list<Group> groups, bool shown);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    using Arrangement = QList<QList<Group>>;
+    struct Item {
+        QWidget* widget;
+        int stretch;
+    };
+
+    static const QList<Arrangement>& arrangements();
+    int spacing() const;
+    int widthOf(const Arrangement::value_type& row) const;
+    /// Lays the groups out in the widest arrangement whose rows fit the width.
+    void arrange();
+
+    std::array<QList<Item>, std::size_t(Group::Count)> groups_;
+    int arrangement_ = -1;
+};
 
 class FindBar : public QToolBar {
     Q_OBJECT
@@ -58,7 +94,7 @@ private:
     void showReplace(bool shown);
 
     QList<QMenu*> shortcutMenus_;
-    QList<QAction*> replaceItems_;
+    FindBarRows* rows_ = nullptr;
 };
 
 } // namespace kelvane

@@ -519,7 +519,7 @@ Diesen Inhalt zurückschreiben, bevor die Datei geöffnet wird? Nein öffnet die
     </message>
     <message>
         <source>Match &amp;case</source>
-        <translation>&amp;Groß-/Kleinschreibung beachten</translation>
+        <translation>&amp;Groß/klein beachten</translation>
     </message>
     <message>
         <source>&amp;Next</source>

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void goToLineMovesTheCaret_data();
     void goToLineMovesTheCaret();
     void altKeysPressTheFindBarButtons();
+    void findBarIsWholeInTheWindowsSize_data();
+    void findBarIsWholeInTheWindowsSize();
     void noTwoCommandsShareAKey();
     void statusShowsWhereTheCaretIs_data();
     void statusShowsWhereTheCaretIs();
@@ -547,6 +549,31 @@ void Form1Test::altKeysPressTheFindBarButtons()
     QTest::keyClick(bar.findText, Qt::Key_P, Qt::AltModifier);
     QCOMPARE(form.Text1->cursorPosition(), std::size_t(5));
     QCOMPARE(bar.needle(), QStringLiteral("ab"));
+}
+
+void Form1Test::findBarIsWholeInTheWindowsSize_data()
+{
+    // A width of 0 is the window's first size; 360 pixels a window beside another on a small
+    // screen.
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Find") << false << 0;
+    QTest::newRow("Replace") << true << 0;
+    QTest::newRow("Find, narrow") << false << 360;
+    QTest::newRow("Replace, narrow") << true << 360;
+}
+
+// Replace squeezed both text lines to a few characters and put Replace All and Close behind
+// the bar's extension button in the window's first size; in a narrow window the items were
+// squeezed over each other.
+void Form1Test::findBarIsWholeInTheWindowsSize()
+{
+    QFETCH(bool, replace);
+    QFETCH(int, width);
+    Form1 form;
+    showActive(form);
+    const QStringList cut = findBarItemsCutShort(form, replace, width);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void Form1Test::noTwoCommandsShareAKey()

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void qtsOwnTextsAreGerman();
     void captionsAreWholeInGerman_data();
     void captionsAreWholeInGerman();
+    void findBarIsWholeInGerman_data();
+    void findBarIsWholeInGerman();
     void engineMessagesAreGerman_data();
     void engineMessagesAreGerman();
 };
@@ -101,6 +103,29 @@ void GermanTest::captionsAreWholeInGerman()
     if (kind == QLatin1String("adecrypt"))
         QCOMPARE(dialog->findChild<QRadioButton*>(QStringLiteral("encs(0)"))->text(),
                  QStringLiteral("Vornal 64 Bit"));
+}
+
+void GermanTest::findBarIsWholeInGerman_data()
+{
+    // A width of 0 is the window's first size; 360 pixels a window beside another on a small
+    // screen.
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Suchen") << false << 0;
+    QTest::newRow("Ersetzen") << true << 0;
+    QTest::newRow("Suchen, narrow") << false << 360;
+    QTest::newRow("Ersetzen, narrow") << true << 360;
+}
+
+void GermanTest::findBarIsWholeInGerman()
+{
+    QFETCH(bool, replace);
+    QFETCH(int, width);
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList cut = findBarItemsCutShort(form, replace, width);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void GermanTest::engineMessagesAreGerman_data()

@@ -3,6 +3,8 @@
 #include "aboutFrm.h"
 #include "adecrypt.h"
 #include "aencrypt.h"
+#include "EditCommands.h"
+#include "FindBar.h"
 #include "Form1.h"
 #include "scramble.h"
 
@@ -14,7 +16,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <QWidget>
 
@@ -124,6 +128,62 @@ QStringList cutCaptions(const QWidget& dialog, int* checked)
                            .arg(child->height()));
         if (checked)
             ++*checked;
+    }
+    return cut;
+}
+
+QStringList findBarItemsCutShort(kelvane::Form1& form, bool replace, int width)
+{
+    kelvane::EditCommands& edit = form.editCommands();
+    (replace ? edit.editReplace : edit.editFind)->trigger();
+    if (width > 0)
+        form.resize(width, form.height());
+    // The bar's rows follow its width, and the tool bar their height, each a layout pass later.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::processEvents();
+    kelvane::FindBar& bar = edit.findBar();
+    QStringList cut;
+    if (!bar.isVisible())
+        return {QStringLiteral("the bar is not shown")};
+    const int dozen = 12 * bar.fontMetrics().averageCharWidth();
+    for (QLineEdit* line : {bar.findText, bar.replaceText}) {
+        if (line == bar.replaceText && !replace)
+            continue;
+        if (!line->isVisible() || line->width() < dozen)
+            cut.append(QStringLiteral("%1 is %2 wide, less than a dozen characters (%3)")
+                           .arg(line->objectName())
+                           .arg(line->isVisible() ? line->width() : 0)
+                           .arg(dozen));
+    }
+    for (QWidget* item : bar.findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(item->parentWidget()))
+            continue; // a line's own clear button
+        const bool extension = item->objectName() == QLatin1String("qt_toolbar_ext_button");
+        auto* button = qobject_cast<QToolButton*>(item);
+        const bool wanted =
+            extension ? false
+            : button  ? button->defaultAction() && button->defaultAction()->isVisible()
+                      : qobject_cast<QLabel*>(item) || qobject_cast<QAbstractButton*>(item);
+        const QString name = button && button->defaultAction() ? button->defaultAction()->text()
+                                                               : item->objectName();
+        if (extension && item->isVisible()) {
+            cut.append(QStringLiteral("items behind the extension button"));
+            continue;
+        }
+        if (button && button->defaultAction() && !button->defaultAction()->isVisible() &&
+            button->isVisible())
+            cut.append(QStringLiteral("%1 shows, though its action is hidden").arg(name));
+        if (!wanted || (qobject_cast<QLabel*>(item) && !item->isVisibleTo(&bar)))
+            continue;
+        const QRect place(item->mapTo(&bar, QPoint(0, 0)), item->size());
+        if (!item->isVisible() || item->width() < item->sizeHint().width() ||
+            !bar.rect().contains(place))
+            cut.append(QStringLiteral("%1 needs %2, has %3 at %4 in a bar of %5")
+                           .arg(name)
+                           .arg(item->sizeHint().width())
+                           .arg(item->isVisible() ? item->width() : 0)
+                           .arg(place.x())
+                           .arg(bar.width()));
     }
     return cut;
 }

@@ -49,6 +49,12 @@ std::unique_ptr<QDialog> makeDialog(const QString& kind, kelvane::Form1& form);
 /// its lines). `checked` counts the captions looked at.
 QStringList cutCaptions(const QWidget& dialog, int* checked = nullptr);
 
+/// What of the find bar of `form`, opened by Find (or Replace), is cut short in the window's
+/// size (or in `width`, when it is given): a text line narrower than a dozen characters, a button,
+/// box or label narrower than it wants or outside the bar, an item behind the bar's extension
+/// button, a button of a hidden action that shows.
+QStringList findBarItemsCutShort(kelvane::Form1& form, bool replace, int width = 0);
+
 /// Points XDG_CONFIG_HOME and XDG_STATE_HOME at a fresh folder for its lifetime, with the
 /// settings file holding `settings` (no file when it is empty).
 class TestHome {
