@@ -8,10 +8,67 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace kelvane {
 
+// A sentence about a file, with the file's name in the middle of it elided to the room the
+// label has; the sentence ends elided only when not even that leaves room for it.
+class NoticeText : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setSentence(const QString& pattern, const QString& name)
+    {
+        pattern_ = pattern;
+        name_ = name;
+        setAccessibleName(sentence());
+        fit();
+        updateGeometry();
+    }
+    QString sentence() const { return pattern_.isEmpty() ? QString() : pattern_.arg(name_); }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(sentence()) + margins.left() + margins.right(),
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {std::min(sizeHint().width(), 12 * fontMetrics().averageCharWidth()),
+                QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QFontMetrics metrics = fontMetrics();
+        const int room = contentsRect().width();
+        const QString whole = sentence();
+        if (metrics.horizontalAdvance(whole) <= room) {
+            setText(whole);
+            return;
+        }
+        const int forName = room - metrics.horizontalAdvance(pattern_.arg(QString()));
+        const QString name = metrics.elidedText(name_, Qt::ElideMiddle, forName);
+        setText(name.isEmpty() ? metrics.elidedText(whole, Qt::ElideRight, room)
+                               : pattern_.arg(name));
+    }
+
+    QString pattern_;
+    QString name_;
+};
+
 DiskNotice::DiskNotice(QWidget& window, QAction& reload, std::function<bool()> mayLook)
-    : window_(window), mayLook_(std::move(mayLook)), label_(new QLabel(this)),
+    : window_(window), mayLook_(std::move(mayLook)), label_(new NoticeText(this)),
       reloadButton_(new QToolButton(this))
 {
     setObjectName(QStringLiteral("diskNotice"));
@@ -73,7 +130,7 @@ void DiskNotice::look()
 
 QString DiskNotice::text() const
 {
-    return label_->text();
+    return label_->sentence();
 }
 
 void DiskNotice::show(State state)
@@ -83,16 +140,16 @@ void DiskNotice::show(State state)
     label_->setToolTip(QDir::toNativeSeparators(path_));
     switch (state) {
     case State::Same:
-        label_->clear();
+        label_->setSentence({}, {});
         break;
     case State::Changed:
-        label_->setText(tr("%1 was changed by another program.").arg(name));
+        label_->setSentence(tr("%1 was changed by another program."), name);
         break;
     case State::Removed:
-        label_->setText(tr("%1 is no longer on disk.").arg(name));
+        label_->setSentence(tr("%1 is no longer on disk."), name);
         break;
     case State::NotAFile:
-        label_->setText(tr("%1 is no longer a regular file.").arg(name));
+        label_->setSentence(tr("%1 is no longer a regular file."), name);
         break;
     }
     reloadButton_->setVisible(state == State::Changed);

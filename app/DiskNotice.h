@@ -3,7 +3,8 @@
 // watch on the file and its folder, and a look each time the window comes back to the front (a
 // watch misses changes on a network file system). While the file on
 // disk is no longer the one read or written it says so in the status bar, with a button that
-// reloads it where there is a file to reload.
+// reloads it where there is a file to reload. Where the bar is short of room the file's name
+// gives way first, so that what happened stays readable.
 
 #include "FileIdentity.h"
 
@@ -16,10 +17,11 @@
 #include <optional>
 
 class QAction;
-class QLabel;
 class QToolButton;
 
 namespace kelvane {
+
+class NoticeText;
 
 class DiskNotice : public QWidget {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
     /// Compares the file with what was read or written and shows or hides the notice.
     void look();
     State state() const { return state_; }
+    /// The notice as a sentence, with the file's whole name, however much of it shows.
     QString text() const;
 
 protected:
@@ -49,7 +52,7 @@ private:
     std::function<bool()> mayLook_;
     QFileSystemWatcher watcher_;
     QTimer retry_; // a look that had to wait for a command of the window
-    QLabel* label_;
+    NoticeText* label_;
     QToolButton* reloadButton_;
     QString path_;
     std::optional<FileIdentity> identity_;

@@ -344,7 +344,7 @@ Ihr Name ist kein gültiges UTF-8.</translation>
     <name>kelvane::DiskNotice</name>
     <message>
         <source>%1 was changed by another program.</source>
-        <translation>%1 wurde von einem anderen Programm geändert.</translation>
+        <translation>%1 wurde extern geändert.</translation>
     </message>
     <message>
         <source>%1 is no longer on disk.</source>

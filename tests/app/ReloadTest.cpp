@@ -31,12 +31,14 @@ private Q_SLOTS:
     void reloadKeepsTheCaretsLine_data();
     void reloadKeepsTheCaretsLine();
     void untitledHasNothingToReload();
+    void noticeIsReadableInTheWindowsSize_data();
+    void noticeIsReadableInTheWindowsSize();
 };
 
 namespace {
 
 struct Session {
-    Session()
+    explicit Session(const QString& name = QStringLiteral("a.txt")) : name(name)
     {
         writeAll(path(), "saved text");
         form.show();
@@ -48,7 +50,7 @@ struct Session {
         notice = form.statusBar()->findChild<DiskNotice*>(QStringLiteral("diskNotice"));
         QVERIFY(notice);
     }
-    QString path() const { return dir.filePath(QStringLiteral("a.txt")); }
+    QString path() const { return dir.filePath(name); }
     // What the window does when it comes back to the front.
     void activate()
     {
@@ -60,6 +62,7 @@ struct Session {
         return notice->findChild<QToolButton*>(QStringLiteral("diskNoticeReload"));
     }
 
+    QString name;
     QTemporaryDir dir;
     ScriptedToolkit toolkit;
     Form1 form;
@@ -237,6 +240,45 @@ void ReloadTest::untitledHasNothingToReload()
     QTest::keyClick(form.Text1, Qt::Key_F5);
     form.fileCommands().reload_Click();
     QCOMPARE(toolkit.requests().size(), 0);
+}
+
+void ReloadTest::noticeIsReadableInTheWindowsSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("selected"); // the caret's place then names the selection too
+    QTest::newRow("a short name") << QStringLiteral("a.txt") << true;
+    const QString longName = QStringLiteral("letter-to-the-housing-cooperative-2026-draft-3.txt");
+    QTest::newRow("a long name") << longName << false;
+    QTest::newRow("a long name, text selected") << longName << true;
+}
+
+// Beside the caret's place of a selection, the notice was cut in the middle of its sentence
+// ("a.txt was changed by another progra") in the window's first size.
+void ReloadTest::noticeIsReadableInTheWindowsSize()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, selected);
+    Session s(name);
+    if (selected)
+        s.form.Text1->selectAll();
+    changeOnDisk(Appended, s.path());
+    s.activate();
+    QTRY_VERIFY(s.notice->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString sentence = QStringLiteral("%1 was changed by another program.").arg(name);
+    QCOMPARE(s.notice->text(), sentence);
+
+    const auto* label = s.notice->findChild<QLabel*>(QStringLiteral("diskNoticeText"));
+    QVERIFY(label);
+    const QString shown = label->text();
+    QVERIFY2(shown.endsWith(QStringLiteral(" was changed by another program.")), qPrintable(shown));
+    QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+             qPrintable(QStringLiteral("\"%1\" in %2 pixels").arg(shown).arg(label->width())));
+    QCOMPARE(label->accessibleName(), sentence);
+    // Where the name gave way (the caption still has it), the mark says so.
+    QCOMPARE(shown != sentence, shown.contains(QChar(0x2026)));
+    const QRect place(label->mapTo(s.form.statusBar(), QPoint(0, 0)), label->size());
+    QVERIFY(s.form.statusBar()->rect().contains(place));
 }
 
 QTEST_MAIN(ReloadTest)
