@@ -212,7 +212,8 @@ std::size_t RowLayout::skipRows(const TextBuffer& buffer, std::size_t line, std:
         cell += (skip - 1) * width_;
         return skip;
     }
-    if (!buffer.isPlain(start, blank))
+    // A plain character takes at least a byte.
+    if (blank - start < 2 * width_ || !buffer.isPlain(start, blank))
         return 0;
     const std::size_t skip = (buffer.column(blank) - cell) / width_;
     if (skip < 2)

@@ -98,7 +98,7 @@ void TextBuffer::forgetScans(std::size_t from, std::size_t to) const
             s.block = npos;
 }
 
-const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
+const TextBuffer::Scan& TextBuffer::scan(std::size_t i, bool edited) const
 {
     for (const Scan& s : scans_)
         if (s.block == i)
@@ -112,8 +112,12 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
     s.marks.clear();
     s.markCells.clear();
     s.counts = {};
-    const std::size_t start = blockStart(i);
-    const std::size_t end = blockStart(i + 1);
+    const Block first = block(i);
+    const Block after = block(i + 1);
+    const std::size_t start = first.start;
+    const std::size_t end = after.start;
+    // A block the index knows to be plain is counted without reading its characters.
+    const bool plain = charset_ == Charset::Utf8 && !edited && after.odd == first.odd;
     const std::size_t base = start >= reachBack ? start - reachBack : 0;
     s.before = start - base;
     s.bytes.assign(bytes_.window(base, std::min(size(), end + reachBack) - base, scratch_));
@@ -129,13 +133,14 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i) const
     };
     auto upTo = [&](std::size_t to) {
         while (charset_ == Charset::Utf8 && to > anchor + markBytes) {
-            const utf8::Measure m = utf8::measure(s.bytes, anchor, anchor + markBytes);
+            const utf8::Measure m = plain ? utf8::measurePlain(s.bytes, anchor, anchor + markBytes)
+                                          : utf8::measure(s.bytes, anchor, anchor + markBytes);
             add(m);
             anchor = m.end;
             s.marks.push_back(static_cast<std::uint32_t>(anchor - from));
             s.markCells.push_back(cell);
         }
-        add(detail::measure(charset_, s.bytes, anchor, to));
+        add(detail::measure(charset_, s.bytes, anchor, to, plain));
     };
     detail::forEachTabOrLf(s.bytes, from, end - base, [&](std::size_t at) {
         upTo(at);
@@ -323,14 +328,23 @@ TextBuffer::Column TextBuffer::columnAt(std::size_t pos) const
         cell = s.markCells[k];
         lineStart = false;
     }
-    return cell +
-           columnsOf(detail::measure(charset_, s.bytes, s.before + from, s.before + at), lineStart);
+    return cell + columnsOf(detail::measure(charset_, s.bytes, s.before + from, s.before + at,
+                                            isPlainUtf8(s)),
+                            lineStart);
 }
 
 std::size_t TextBuffer::cellsIn(std::size_t from, std::size_t to) const
 {
     if (charset_ == Charset::Windows1252 || to <= from)
         return to > from ? to - from : 0;
+    // Mostly the end of a row, inside a block scanned for it.
+    const std::size_t i = blockOf(from);
+    const std::size_t start = blockStart(i);
+    const Scan& block = scan(i);
+    if (to <= start + block.counts.start) {
+        const std::size_t at = start - block.before;
+        return detail::measure(charset_, block.bytes, from - at, to - at, isPlainUtf8(block)).cells;
+    }
     std::string bytes;
     const std::size_t base = from >= reachBack ? from - reachBack : 0;
     const std::string_view s = bytes_.window(base, std::min(size(), to + reachBack) - base, bytes);
@@ -343,7 +357,8 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
     const std::size_t end = lineEnd(line);
     // The last block of the line that starts on it before `cell`, else the one holding the
     // line's start; the cells of the blocks of one line ascend (several may start on one cell
-    // where combining marks cross them).
+    // where combining marks cross them). The block found becomes blockOf()'s hint, as the ends
+    // of a long line are far from what is looked up next.
     std::size_t lo = blockOf(start) + 1;
     std::size_t hi = blockOf(end) + 1;
     while (lo < hi) {
@@ -354,6 +369,7 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
             hi = mid;
     }
     const std::size_t i = lo - 1;
+    startHint_ = lo;
     const std::size_t blockAt = blockStart(i);
     std::size_t from = start;
     std::size_t at = 0;
@@ -398,7 +414,8 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
         const std::size_t stop = limit - base;
         while (p < stop && !utf8::startsUnit(s.bytes, p))
             ++p;
-        pos = base + utf8::advance(s.bytes, p, stop, at, cell);
+        pos = base + (isPlainUtf8(s) ? utf8::advancePlain(s.bytes, p, stop, at, cell)
+                                     : utf8::advance(s.bytes, p, stop, at, cell));
     }
     if (at < cell && beforeTab) {
         pos = blockAt + *k + 1;
@@ -411,8 +428,9 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
     // Combining marks go with the character before them; read from the scan's bytes while they
     // hold the character.
     const std::size_t base = blockAt - s.before;
+    const bool plainHere = isPlainUtf8(s) && pos < blockAt + s.counts.start;
     for (int marks = 0; marks < 32 && pos > start && pos < end; ++marks) {
-        if (charset_ == Charset::Windows1252)
+        if (charset_ == Charset::Windows1252 || plainHere)
             break;
         Character c;
         if (pos - base + 4 <= s.bytes.size()) {

@@ -14,13 +14,13 @@
 // The index does not list every break and tab, which would take more memory than the text where
 // they are dense. It cuts the text into blocks of about a kilobyte and keeps for each where it
 // starts, how many breaks, tabs and characters come before it (and of those, how many take
-// other than one cell) and the cell and the caret's column where it starts on its line; a character
-// belongs to the block of its first byte. The exact places inside one block are found by scanning
-// it, and the last few blocks scanned are kept while their blocks stay the same. An edit rescans
-// only the blocks it touches. The blocks after it move as one pending shift (moving its start costs
-// only the blocks it passes), and the cells of the blocks after it on its line move as two more, so
-// edits near the previous one cost the same in any document. Every query is a binary search over
-// the blocks plus at most one block's scan.
+// other than one cell or are bytes of no character) and the cell and the caret's column where it
+// starts on its line; a character belongs to the block of its first byte. The exact places inside
+// one block are found by scanning it, and the last few blocks scanned are kept while their blocks
+// stay the same. An edit rescans only the blocks it touches. The blocks after it move as one
+// pending shift (moving its start costs only the blocks it passes), and the cells of the blocks
+// after it on its line move as two more, so edits near the previous one cost the same in any
+// document. Every query is a binary search over the blocks plus at most one block's scan.
 //
 // The queries are const but fill the scan cache: a buffer is used from one thread at a time.
 
@@ -143,8 +143,8 @@ public:
     std::size_t characterIndex(std::size_t pos) const;
     std::size_t characterPosition(std::size_t index) const;
     std::size_t characterCount() const { return unitCount_; }
-    /// Whether every character that starts in [from, to) takes one cell (tabs included); may say
-    /// false of a stretch near one that does not.
+    /// Whether every character that starts in [from, to) is valid and takes one cell (tabs
+    /// included); may say false of a stretch near one that does not.
     bool isPlain(std::size_t from, std::size_t to) const;
 
     // Cells.
@@ -200,7 +200,8 @@ private:
     }
 
     // Where a block starts and the breaks, tabs, characters and characters of other than one
-    // cell before it.
+    // cell or bytes of no character before it. A block without the last (in UTF-8) has its
+    // characters start at the bytes that are no continuation bytes, one cell each.
     struct Block {
         std::size_t start = 0;
         std::size_t breaks = 0;
@@ -253,7 +254,12 @@ private:
     /// Whether block `i` starts a line.
     bool startsLine(std::size_t i) const;
     Column columnAt(std::size_t pos) const;
-    const Scan& scan(std::size_t i) const;
+    /// `edited`: the block's bytes changed since its counts were taken, so that they are read
+    /// afresh.
+    const Scan& scan(std::size_t i, bool edited = false) const;
+    /// Whether the scan's block is UTF-8 whose characters start at the bytes that are no
+    /// continuation bytes, one cell each, so that they are counted without being read.
+    bool isPlainUtf8(const Scan& s) const { return charset_ == Charset::Utf8 && s.counts.odd == 0; }
     /// Forgets the scans of the blocks [from, to), all of them by default.
     void forgetScans(std::size_t from = 0, std::size_t to = npos) const;
     /// The offset of the `k`-th line feed.

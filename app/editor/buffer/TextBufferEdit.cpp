@@ -263,7 +263,7 @@ void TextBuffer::replaceInBlock(std::size_t a, std::size_t pos, std::size_t len,
     // A scan holds offsets from its block's start, so only this block's and those whose start
     // cell changes are out of date. The block's new counts come from its scan.
     forgetScans(a, a + 1);
-    const Scan& s = scan(a);
+    const Scan& s = scan(a, true);
     const std::size_t breaks = s.counts.breaks - (after.breaks - at.breaks);
     const std::size_t tabs = s.counts.tabs - (after.tabs - at.tabs);
     const std::size_t units = s.counts.units - (after.units - at.units);

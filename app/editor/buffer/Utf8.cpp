@@ -97,6 +97,29 @@ inline unsigned bitCount(std::uint64_t x)
     return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
 }
 
+// For each byte of `x`, how many bits are set in it and the bytes below it.
+inline std::uint64_t runningBitCounts(std::uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return x * 0x0101010101010101u;
+}
+
+// The offset of the set bit of `x` that has `k` set bits below it; `sums` is
+// runningBitCounts(x), whose last byte exceeds k.
+inline std::size_t selectBit(std::uint64_t x, std::uint64_t sums, std::size_t k)
+{
+    unsigned byte = 0;
+    while (((sums >> (8 * byte)) & 0xFF) <= k)
+        ++byte;
+    const std::size_t below = byte == 0 ? 0 : (sums >> (8 * (byte - 1))) & 0xFF;
+    std::uint64_t rest = x >> (8 * byte);
+    for (std::size_t n = k - below; n > 0; --n)
+        rest &= rest - 1;
+    return 8 * byte + static_cast<std::size_t>(__builtin_ctzll(rest));
+}
+
 // One character at `i` of a stretch being measured.
 void measureOne(const unsigned char* p, std::size_t size, std::size_t& i, Measure& m)
 {
@@ -104,7 +127,7 @@ void measureOne(const unsigned char* p, std::size_t size, std::size_t& i, Measur
     const int w = u.valid ? unicode::width(u.code) : 1;
     ++m.units;
     m.cells += static_cast<std::size_t>(w);
-    if (w != 1)
+    if (w != 1 || !u.valid)
         ++m.odd;
     if (w == 0) {
         if (m.units == 1)
@@ -268,6 +291,61 @@ std::size_t advance(std::string_view s, std::size_t from, std::size_t to, std::s
             cell += static_cast<std::size_t>(u.valid ? unicode::width(u.code) : 1);
             i += u.length;
         }
+    }
+    return i;
+}
+
+std::size_t advancePlain(std::string_view s, std::size_t from, std::size_t to, std::size_t& cell,
+                         std::size_t target)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t need = target > cell ? target - cell : 0; // starts to pass, from's the first
+    std::size_t i = from;
+    std::size_t last = to; // the last start passed, if any
+#if defined(__SSE2__)
+    // Up to sixty-four bytes a step, the last one cut at `to` where the bytes go on past it: the
+    // starts are the bytes that are no continuation bytes.
+    while (need > 0 && i < to) {
+        const std::size_t k = std::min<std::size_t>(64, to - i);
+        const std::size_t loads = (k + 15) / 16;
+        if (i + 16 * loads > s.size())
+            break;
+        std::uint64_t continuations = 0;
+        for (std::size_t j = 0; j < loads; ++j) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * j));
+            continuations |= std::uint64_t(static_cast<unsigned>(
+                                 _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))))
+                             << (16 * j);
+        }
+        const std::uint64_t starts =
+            ~continuations & (k == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << k) - 1);
+        const std::uint64_t sums = runningBitCounts(starts);
+        const std::size_t n = sums >> 56;
+        if (n > need) {
+            cell += need;
+            return i + selectBit(starts, sums, need);
+        }
+        if (starts != 0)
+            last = i + static_cast<std::size_t>(63 - __builtin_clzll(starts));
+        need -= n;
+        cell += n;
+        i += k;
+    }
+#endif
+    for (; i < to; ++i) {
+        if (isContinuation(p[i]))
+            continue;
+        if (need == 0)
+            return i;
+        --need;
+        ++cell;
+        last = i;
+    }
+    // The end of the last character passed, which may reach past `to`; the bytes after it may
+    // be no character's.
+    if (last < to) {
+        const unsigned char lead = p[last];
+        i = std::max(i, last + (lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4));
     }
     return i;
 }

@@ -38,8 +38,8 @@ bool startsUnit(std::string_view s, std::size_t at);
 void append(std::string& out, char32_t c);
 
 /// What a stretch of a line without tabs and line breaks takes: its characters (those that
-/// start in it), the cells they take, how many take other than one cell and how many none, and
-/// whether the first takes none.
+/// start in it), the cells they take, how many take other than one cell or are no valid
+/// character (`odd`) and how many take none, and whether the first takes none.
 struct Measure {
     std::size_t units = 0;
     std::size_t cells = 0;
@@ -60,6 +60,11 @@ Measure measure(std::string_view s, std::size_t from, std::size_t to);
 /// becomes the cell there. Plain text goes sixteen bytes at a step, as in measure().
 std::size_t advance(std::string_view s, std::size_t from, std::size_t to, std::size_t& cell,
                     std::size_t target);
+
+/// advance() over a stretch known to be valid UTF-8 of one-cell characters only: a character
+/// starts at each byte that is no continuation byte, counted sixteen at a step.
+std::size_t advancePlain(std::string_view s, std::size_t from, std::size_t to, std::size_t& cell,
+                         std::size_t target);
 
 /// measure() of a stretch known to be valid UTF-8 of one-cell characters only (isValid()'s
 /// `plain`): its characters are its bytes that are no continuation bytes, counted sixteen at a
