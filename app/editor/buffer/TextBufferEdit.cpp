@@ -20,7 +20,7 @@ struct BlockBuilder {
     BlockBuilder(Charset textCharset, std::size_t start, std::size_t length, std::size_t blockBytes,
                  Block first, Column firstCell, bool startsLine)
         : charset(textCharset), from(start), count(std::max<std::size_t>(1, length / blockBytes)),
-          spacing(length / count), counts(first), cell(firstCell), anchor(start),
+          spacing(length / count), counts(first), cell(firstCell), anchor(start), counted(start),
           lineStart(startsLine)
     {
         blocks.reserve(count);
@@ -35,7 +35,25 @@ struct BlockBuilder {
     /// Counts the characters that start in [anchor, to).
     void advance(std::string_view s, std::size_t base, std::size_t to)
     {
-        const utf8::Measure m = detail::measure(charset, s, anchor - base, to - base, plain);
+        if (charset == Charset::Windows1252) {
+            // A byte a character of one cell, which is also a step.
+            const std::size_t n = to > anchor ? to - anchor : 0;
+            cell += Column{n, n};
+            counts.units += n;
+            anchor += n;
+            return;
+        }
+        if (plain) {
+            // The line feeds since the last count are characters too.
+            if (counted < anchor)
+                counts.units += utf8::measurePlain(s, counted - base, anchor - base).units;
+            const utf8::Measure m = utf8::measurePlain(s, anchor - base, to - base);
+            cell += Column{m.cells, m.cells};
+            counts.units += m.units;
+            anchor = counted = std::max(anchor, base + m.end);
+            return;
+        }
+        const utf8::Measure m = detail::measure(charset, s, anchor - base, to - base);
         cell += TextBuffer::columnsOf(m, lineStart);
         counts.units += m.units;
         counts.odd += m.odd;
@@ -54,19 +72,30 @@ struct BlockBuilder {
     void tabOrBreak(std::string_view s, std::size_t base, std::size_t pos)
     {
         cutUpTo(s, base, pos);
+        const bool tab = s[pos - base] == '\t';
+        // Plain text is counted where a block or a tab needs it, as a line feed does not.
+        if (plain && !tab) {
+            passBreak(s, base, pos);
+            return;
+        }
         advance(s, base, pos);
-        if (s[pos - base] == '\t') {
+        if (tab) {
             cell = cell.afterTab();
             ++counts.tabs;
             lineStart = false;
         } else {
-            cell = {};
-            lineStart = true;
-            ++counts.breaks;
-            if (pos > base && s[pos - base - 1] == '\r')
-                ++crLfs;
+            passBreak(s, base, pos);
         }
         ++counts.units;
+        anchor = counted = pos + 1;
+    }
+    void passBreak(std::string_view s, std::size_t base, std::size_t pos)
+    {
+        cell = {};
+        lineStart = true;
+        ++counts.breaks;
+        if (pos > base && s[pos - base - 1] == '\r')
+            ++crLfs;
         anchor = pos + 1;
     }
     /// Cuts the rest and keeps the cell at `to`, the end of the stretch.
@@ -86,8 +115,9 @@ struct BlockBuilder {
     std::size_t next = 1;
     Block counts;
     Column cell;
-    std::size_t anchor; // no tab or break from here to the byte looked at
-    bool lineStart;     // the anchor starts a line
+    std::size_t anchor;  // no tab or break from here to the byte looked at
+    std::size_t counted; // in plain text, counts.units holds the characters before here
+    bool lineStart;      // the anchor starts a line
     std::size_t crLfs = 0;
     Column endCell;
     std::vector<Block> blocks;
