@@ -74,6 +74,7 @@ struct Figures {
     double openMs = 0;
     double endMs = 0;
     double keystrokeMs = 0;
+    double keystrokeMedianMs = 0;
     double findMs = 0;
     double bytesPerByte = 0;
     bool found = false;
@@ -115,6 +116,8 @@ Figures measure(const std::function<std::string()>& make, const QString& needle)
     for (double t : times)
         sum += t;
     f.keystrokeMs = sum / static_cast<double>(times.size());
+    std::nth_element(times.begin(), times.begin() + 100, times.end());
+    f.keystrokeMedianMs = times[100];
     editor.setCursorPosition(0);
     static_cast<void>(editor.textView()); // the edits joined first, as any find after them does
     bool found = false;
@@ -142,9 +145,10 @@ void measureCharsets()
                             {"80 MB prose in lines of 70 bytes", 80'000'000, 70},
                             {"40 MB prose in one line", 40'000'000, 0},
                             {"a million lines of 70 bytes", 71'000'000, 70}};
-    print(QStringLiteral("UTF-8 (Russian, LF) against Windows-1252 (Latin, CR LF): detect, open "
-                         "(index + first screen), Ctrl+End, keystroke (mean of 200), find "
-                         "ignoring case of a word near the end, memory per byte"));
+    print(
+        QStringLiteral("UTF-8 (Russian, LF) against Windows-1252 (Latin, CR LF): detect, open "
+                       "(index + first screen), Ctrl+End, keystroke (mean of 200 and median), find "
+                       "ignoring case of a word near the end, memory per byte"));
     for (const Shape& shape : shapes) {
         for (const bool utf8 : {false, true}) {
             // The word to find, inserted after a blank some 40 bytes before the end.
@@ -162,14 +166,15 @@ void measureCharsets()
             const QString needle = utf8 ? QString::fromUtf8(word.data(), qsizetype(word.size()))
                                         : QString::fromLatin1(word.data(), qsizetype(word.size()));
             const Figures f = measure(make, needle);
-            print(QStringLiteral("  %1, %2: detect %3, open %4, Ctrl+End %5, keystroke %6, find "
-                                 "%7%9, %8 bytes per byte")
+            print(QStringLiteral("  %1, %2: detect %3, open %4, Ctrl+End %5, keystroke %6 (median "
+                                 "%10), find %7%9, %8 bytes per byte")
                       .arg(QString::fromLatin1(shape.name),
                            utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252"),
                            ms(f.detectMs), ms(f.openMs), ms(f.endMs), ms(f.keystrokeMs),
                            ms(f.findMs))
                       .arg(f.bytesPerByte, 0, 'f', 3)
-                      .arg(f.found ? QString() : QStringLiteral(" (not found)")));
+                      .arg(f.found ? QString() : QStringLiteral(" (not found)"))
+                      .arg(ms(f.keystrokeMedianMs)));
         }
     }
 }

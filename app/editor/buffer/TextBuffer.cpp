@@ -8,6 +8,23 @@
 
 namespace kelvane {
 
+namespace {
+
+// std::partition_point without a branch on the values: a scan's marks are searched once per row
+// laid out, and a mispredicted branch costs more than the comparisons.
+template <typename It, typename Pred> It partitionPoint(It first, It last, Pred pred)
+{
+    auto n = last - first;
+    while (n > 1) {
+        const auto half = n / 2;
+        first = pred(first[half - 1]) ? first + half : first;
+        n -= half;
+    }
+    return first + (n == 1 && pred(*first) ? 1 : 0);
+}
+
+} // namespace
+
 void TextBuffer::setBlockBytes(std::size_t bytes)
 {
     blockBytes_ = std::max<std::size_t>(4, bytes);
@@ -321,7 +338,8 @@ TextBuffer::Column TextBuffer::columnAt(std::size_t pos) const
         cell = s.tabEnds[k];
         lineStart = false;
     }
-    const auto mark = std::upper_bound(s.marks.begin(), s.marks.end(), at);
+    const auto mark =
+        partitionPoint(s.marks.begin(), s.marks.end(), [at](std::uint32_t m) { return m <= at; });
     if (mark != s.marks.begin() && *(mark - 1) >= from) {
         const std::size_t k = static_cast<std::size_t>(mark - s.marks.begin()) - 1;
         from = s.marks[k];
@@ -401,11 +419,14 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
         // Character by character from the last place whose cell is known.
         const std::size_t base = blockAt - s.before;
         // The last mark between here and the limit whose cell is not past `cell`.
-        const auto low = std::lower_bound(s.marks.begin(), s.marks.end(), from - blockAt);
-        const auto high = std::lower_bound(low, s.marks.end(), limit - blockAt);
+        const auto low = partitionPoint(s.marks.begin(), s.marks.end(),
+                                        [&](std::uint32_t m) { return m < from - blockAt; });
+        const auto high = partitionPoint(low, s.marks.end(),
+                                         [&](std::uint32_t m) { return m < limit - blockAt; });
         const auto cells = s.markCells.begin() + (low - s.marks.begin());
-        const auto m =
-            std::ranges::upper_bound(cells, cells + (high - low), cell, {}, &Column::cell) - cells;
+        const auto m = partitionPoint(cells, cells + (high - low),
+                                      [cell](const Column& c) { return c.cell <= cell; }) -
+                       cells;
         if (m > 0) {
             from = blockAt + *(low + (m - 1));
             at = (cells + (m - 1))->cell;

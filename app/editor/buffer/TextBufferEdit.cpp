@@ -330,13 +330,15 @@ void TextBuffer::rebuildBlocks(std::size_t pos, std::size_t len, std::string_vie
     const Column firstCell = cellOf(a);
     const Column oldCell = b < n ? cellOf(b) : Column{};
     const bool atLineStart = startsLine(a);
-    // Whatever needs memory is had before the text changes: the new blocks' room, then the
-    // bytes, which go in before the old ones come out.
+    // Whatever needs memory is had before the text changes: the room for the blocks it adds
+    // (none where it replaces as many as it cuts, so that an index that fills its storage is not
+    // copied whole), then the bytes, which go in before the old ones come out.
     const std::size_t end = after.start + delta;
     BlockBuilder builder(charset_, first.start, end - first.start, blockBytes_, first, firstCell,
                          atLineStart);
-    reserveMore(blocks_, builder.count);
-    reserveMore(cells_, builder.count);
+    const std::size_t added = builder.count > b - a ? builder.count - (b - a) : 0;
+    reserveMore(blocks_, added);
+    reserveMore(cells_, added);
     bytes_.reserveEdit();
     bytes_.insert(pos, bytes);
     bytes_.erase(pos + bytes.size(), len);

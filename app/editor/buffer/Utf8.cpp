@@ -3,6 +3,7 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #if defined(__SSE2__)
@@ -106,18 +107,30 @@ inline std::uint64_t runningBitCounts(std::uint64_t x)
     return x * 0x0101010101010101u;
 }
 
+// selectInByte[r][b]: the offset of the set bit of byte b that has r set bits below it.
+constexpr auto selectInByte = [] {
+    std::array<std::array<std::uint8_t, 256>, 8> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned r = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (b >> bit & 1)
+                table[r++][b] = static_cast<std::uint8_t>(bit);
+    }
+    return table;
+}();
+
 // The offset of the set bit of `x` that has `k` set bits below it; `sums` is
-// runningBitCounts(x), whose last byte exceeds k.
+// runningBitCounts(x), whose last byte exceeds k. Without a branch on the bits, which vary from
+// row to row.
 inline std::size_t selectBit(std::uint64_t x, std::uint64_t sums, std::size_t k)
 {
-    unsigned byte = 0;
-    while (((sums >> (8 * byte)) & 0xFF) <= k)
-        ++byte;
-    const std::size_t below = byte == 0 ? 0 : (sums >> (8 * (byte - 1))) & 0xFF;
-    std::uint64_t rest = x >> (8 * byte);
-    for (std::size_t n = k - below; n > 0; --n)
-        rest &= rest - 1;
-    return 8 * byte + static_cast<std::size_t>(__builtin_ctzll(rest));
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    // The bytes whose running count is at most k, in the high bit of each: those before the
+    // byte of the bit.
+    const std::uint64_t atMost = ((k | 0x80) * ones - sums) & (0x80 * ones);
+    const auto byte = static_cast<unsigned>(((atMost >> 7) * ones) >> 56);
+    const std::size_t below = ((sums << 8) >> (8 * byte)) & 0xFF;
+    return 8 * byte + selectInByte[k - below][(x >> (8 * byte)) & 0xFF];
 }
 
 // One character at `i` of a stretch being measured.
@@ -358,6 +371,23 @@ Measure measurePlain(std::string_view s, std::size_t from, std::size_t to)
     std::size_t i = from;
     std::size_t continuations = 0;
 #if defined(__SSE2__)
+    // A short stretch (as the rows' places mostly are) in one step of sixty-four bytes.
+    if (to > from && to - from <= 60 && from + 64 <= size) {
+        std::uint64_t continuing = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from + 16 * k));
+            continuing |= std::uint64_t(static_cast<unsigned>(
+                              _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))))
+                          << (16 * k);
+        }
+        const std::size_t k = to - from;
+        const std::size_t after = static_cast<std::size_t>(__builtin_ctzll(~(continuing >> k)));
+        if (to + after < from + 64) {
+            m.units = m.cells = k - bitCount(continuing & ((std::uint64_t(1) << k) - 1));
+            m.end = to + after;
+            return m;
+        }
+    }
     // Each continuation byte's compare is -1: subtracted, it counts, up to 255 steps a lane.
     while (i + 16 <= to) {
         __m128i counts = _mm_setzero_si128();
