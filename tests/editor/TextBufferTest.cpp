@@ -353,7 +353,9 @@ TEST(TextBuffer, UsesTheCharactersOfTheCharacterSet)
 TEST(Utf8, ValidityAsEveryCharacterDecodedInTurn)
 {
     // Long runs of plain text (taken 64 bytes at a time) with a broken or odd sequence at
-    // every offset of a block.
+    // every offset of a block; measured up to the end and up to just after the sequence's first
+    // byte, as before a tab, its odd characters (those of other than one cell or no character)
+    // are those decoding finds: where there are none, the index counts characters by bytes.
     const std::string breaks[] = {"\xc3",
                                   "\x80",
                                   "\xc0\x80",
@@ -373,12 +375,20 @@ TEST(Utf8, ValidityAsEveryCharacterDecodedInTurn)
             t.insert(at, odd);
             bool valid = true;
             bool allAscii = true;
+            std::size_t odds = 0;
+            std::size_t oddsToLead = 0;
             for (std::size_t i = 0; i < t.size();) {
                 const utf8::Unit u = utf8::decode(t, i);
                 valid = valid && u.valid;
                 allAscii = allAscii && u.code < 0x80;
+                if (!u.valid || unicode::width(u.code) != 1) {
+                    ++odds;
+                    oddsToLead += i <= at ? 1 : 0;
+                }
                 i += u.length;
             }
+            ASSERT_EQ(utf8::measure(t, 0, t.size()).odd, odds) << odd << " at " << at;
+            ASSERT_EQ(utf8::measure(t, 0, at + 1).odd, oddsToLead) << odd << " at " << at;
             bool ascii = true;
             bool plain = true;
             ASSERT_EQ(utf8::isValid(t, &ascii, &plain), valid) << at;

@@ -266,8 +266,12 @@ Measure measure(std::string_view s, std::size_t from, std::size_t to)
         m.cells += n;
         i += k;
     }
-    if (carry != 0 && i < size && isContinuation(p[i]))
-        ++i; // the rest of the two-byte character counted before it
+    if (carry != 0) {
+        if (i < size && isContinuation(p[i]))
+            ++i; // the rest of the two-byte character counted before it
+        else
+            ++m.odd; // a lead without its continuation, counted as a byte of no character
+    }
 #endif
     while (i < to)
         measureOne(p, size, i, m);
