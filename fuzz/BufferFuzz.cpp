@@ -96,8 +96,18 @@ void checkAgainstModel(const TextBuffer& buffer, const std::string& model)
         // Every w-th cell, as a view cutting the line into rows of w cells asks for them.
         for (std::size_t w : widths) {
             const std::size_t rows = std::max<std::size_t>(1, (lineCells + w - 1) / w);
-            for (std::size_t r = 0; r < rows; r += 1 + rows / 8)
+            for (std::size_t r = 0; r < rows; r += 1 + rows / 8) {
                 FUZZ_CHECK(buffer.positionAtCell(l, r * w) == atCell(r * w), "position at a cell");
+                // And from the character where the row's start cell is (the line's end where
+                // it has none), as a row's edge is found.
+                const auto after = std::upper_bound(cells.begin(), cells.end() - 1, r * w);
+                const std::size_t k = after == cells.begin()
+                                          ? 0
+                                          : static_cast<std::size_t>(after - cells.begin()) - 1;
+                FUZZ_CHECK(buffer.positionAtCell(l, (r + 1) * w, at[k], cells[k]) ==
+                               atCell((r + 1) * w),
+                           "position at a cell from a row's start");
+            }
         }
     }
 }
@@ -144,7 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             model = bytes;
-            buffer.assign(std::move(bytes));
+            // As Open hands over UTF-8 text: with the check's verdict on whether it is plain.
+            bool plain = false;
+            if (buffer.charset() == Charset::Utf8)
+                utf8::isValid(bytes, nullptr, &plain);
+            buffer.assign(std::move(bytes), buffer.charset(), plain);
             break;
         }
         }

@@ -159,14 +159,21 @@ TEST(RowLayout, WrapsAfterTheLastBlankThatFits)
         EXPECT_EQ(rowsOf(c.text, c.width), c.rows) << c.name;
 }
 
+// Pieces of text drawn at random up to at least `size` bytes.
+template <std::size_t N>
+std::string randomText(std::mt19937& random, std::size_t size, const char* const (&pieces)[N])
+{
+    std::string text;
+    while (text.size() < size)
+        text += pieces[random() % N];
+    return text;
+}
+
 std::string randomProse(std::mt19937& random, std::size_t size)
 {
     static const char* const pieces[] = {"a", "bc", "def", "ghij", "klmnopqrstuvwxyz0123",
                                          " ", "  ", "\t",  "\r\n", "12345678901234567890123"};
-    std::string text;
-    while (text.size() < size)
-        text += pieces[random() % std::size(pieces)];
-    return text;
+    return randomText(random, size, pieces);
 }
 
 // Prose of Cyrillic words, wide characters, combining marks and broken sequences.
@@ -186,22 +193,45 @@ std::string randomUtf8(std::mt19937& random, std::size_t size)
                                          "\x97",
                                          "12345678901",
                                          "\xf0\x9f\x98\x80"};
-    std::string text;
-    while (text.size() < size)
-        text += pieces[random() % std::size(pieces)];
-    return text;
+    return randomText(random, size, pieces);
+}
+
+// Prose the detection finds plain: Cyrillic and ASCII only, whose rows are counted by bytes.
+std::string randomPlainUtf8(std::mt19937& random, std::size_t size)
+{
+    static const char* const pieces[] = {"\xd0\x9f\xd1\x80\xd0\xb8",
+                                         "\xd0\xb2\xd0\xb5\xd1\x82",
+                                         " ",
+                                         "\t",
+                                         "\n",
+                                         "a",
+                                         "12345678901",
+                                         "\xd1\x8f"};
+    return randomText(random, size, pieces);
 }
 
 TEST(RowLayout, SeededRandomEditsMatchAWholeLayout)
 {
+    // Windows-1252, UTF-8 of every kind, and UTF-8 indexed as plain in small blocks, into which
+    // the edits bring the odd wide character.
     std::mt19937 random(1211);
-    for (int round = 0; round < 40; ++round) {
-        const Charset charset = round % 2 == 0 ? Charset::Windows1252 : Charset::Utf8;
+    for (int round = 0; round < 60; ++round) {
+        const bool plain = round % 3 == 2;
+        const Charset charset = round % 3 == 0 ? Charset::Windows1252 : Charset::Utf8;
         const auto make = [&](std::size_t size) {
+            if (plain)
+                return random() % 8 == 0 ? std::string("\xe6\x97\xa5")
+                                         : randomPlainUtf8(random, size);
             return charset == Charset::Utf8 ? randomUtf8(random, size) : randomProse(random, size);
         };
-        std::string text = make(600);
-        TextBuffer buffer(text, charset);
+        std::string text = plain ? randomPlainUtf8(random, 600) : make(600);
+        TextBuffer buffer;
+        if (plain) {
+            bool found = false;
+            ASSERT_TRUE(utf8::isValid(text, nullptr, &found) && found);
+            buffer.setBlockBytes(16 + random() % 64);
+        }
+        buffer.assign(text, charset, plain);
         RowLayout layout;
         layout.setWidth(8 + random() % 20);
         expectRowsOfModel(buffer, layout, text);

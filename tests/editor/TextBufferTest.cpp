@@ -97,10 +97,18 @@ void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
                 std::size_t k = 0;
                 while (k < at.size() && cellAt[k] < cell)
                     ++k;
+                // From a character before it, as a row's start is.
+                const std::size_t before = k / 2;
                 while (k > 0 && k < at.size() && modelWidth(model, at[k], charset) == 0)
                     ++k;
-                ASSERT_EQ(buffer.positionAtCell(line, cell), k < at.size() ? at[k] : end)
+                const std::size_t expected = k < at.size() ? at[k] : end;
+                ASSERT_EQ(buffer.positionAtCell(line, cell), expected)
                     << "line " << line << " cell " << cell;
+                if (before < at.size()) {
+                    ASSERT_EQ(buffer.positionAtCell(line, cell, at[before], cellAt[before]),
+                              expected)
+                        << "line " << line << " cell " << cell << " from " << at[before];
+                }
             }
         }
         for (std::size_t pos = starts[line]; pos <= end; ++pos) {

@@ -104,7 +104,7 @@ RowLayout::Cut RowLayout::naturalEnd(const TextBuffer& buffer, std::size_t line,
     // one that would reach past it.
     const std::size_t edgeCell = startCell + width_;
     std::size_t edgeAt = 0; // the cell where the character at `edge` starts
-    std::size_t edge = buffer.positionAtCell(line, edgeCell, &edgeAt);
+    std::size_t edge = buffer.positionAtCell(line, edgeCell, start, startCell, &edgeAt);
     if (edge > start && edge < lineEnd && edgeAt > edgeCell) {
         std::size_t before = buffer.previousCharacter(edge);
         for (int marks = 0; marks < 32 && before > start && buffer.widthAt(before) == 0; ++marks)

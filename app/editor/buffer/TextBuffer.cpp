@@ -369,6 +369,68 @@ std::size_t TextBuffer::cellsIn(std::size_t from, std::size_t to) const
     return utf8::measure(s, from - base, to - base).cells;
 }
 
+void TextBuffer::skipToMark(const Scan& s, std::size_t& offset, std::size_t limit,
+                            std::size_t target, std::size_t& cell)
+{
+    const std::size_t low = offset;
+    const auto first =
+        partitionPoint(s.marks.begin(), s.marks.end(), [low](std::uint32_t m) { return m < low; });
+    const auto last =
+        partitionPoint(first, s.marks.end(), [limit](std::uint32_t m) { return m < limit; });
+    const auto cells = s.markCells.begin() + (first - s.marks.begin());
+    const auto m = partitionPoint(cells, cells + (last - first),
+                                  [target](const Column& c) { return c.cell <= target; }) -
+                   cells;
+    if (m > 0) {
+        offset = *(first + (m - 1));
+        cell = (cells + (m - 1))->cell;
+    }
+}
+
+std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::size_t from,
+                                       std::size_t fromCell, std::size_t* found) const
+{
+    // Counted on from `from` through its block and the next, a row's bytes being shorter.
+    std::size_t i = blockOf(from);
+    std::size_t reached = fromCell;
+    for (int blocks = 0; blocks < 2 && reached <= cell && i < blocks_.size(); ++blocks, ++i) {
+        const std::size_t start = blockStart(i);
+        const Scan& s = scan(i);
+        if (charset_ == Charset::Utf8 && !isPlainUtf8(s))
+            break;
+        // The stretch of the block from `from` without a tab or a line break.
+        const std::size_t at = from - start;
+        std::size_t limit = s.counts.start;
+        const auto tab = std::lower_bound(s.tabs.begin(), s.tabs.end(), at);
+        if (tab != s.tabs.end())
+            limit = std::min<std::size_t>(limit, *tab);
+        const auto brk = std::lower_bound(s.breaks.begin(), s.breaks.end(), at);
+        if (brk != s.breaks.end())
+            limit = std::min<std::size_t>(
+                limit, *brk - (*brk > 0 && s.bytes[s.before + *brk - 1] == '\r' ? 1 : 0));
+        std::size_t pos = 0;
+        if (charset_ == Charset::Windows1252) {
+            pos = std::min(from + (cell - reached), start + limit);
+            reached += pos - from;
+        } else {
+            std::size_t offset = at;
+            skipToMark(s, offset, limit, cell, reached);
+            pos = start - s.before +
+                  utf8::advancePlain(s.bytes, s.before + offset, s.before + limit, reached, cell);
+        }
+        // Inside the stretch, the character there is one of this block's: no mark follows.
+        if (reached == cell && pos < start + limit) {
+            if (found)
+                *found = cell;
+            return pos;
+        }
+        if (limit != s.counts.start)
+            break; // a tab or the line's end comes first
+        from = pos;
+    }
+    return positionAtCell(line, cell, found);
+}
+
 std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::size_t* found) const
 {
     const std::size_t start = lineStart(line);
@@ -418,19 +480,9 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
     } else {
         // Character by character from the last place whose cell is known.
         const std::size_t base = blockAt - s.before;
-        // The last mark between here and the limit whose cell is not past `cell`.
-        const auto low = partitionPoint(s.marks.begin(), s.marks.end(),
-                                        [&](std::uint32_t m) { return m < from - blockAt; });
-        const auto high = partitionPoint(low, s.marks.end(),
-                                         [&](std::uint32_t m) { return m < limit - blockAt; });
-        const auto cells = s.markCells.begin() + (low - s.marks.begin());
-        const auto m = partitionPoint(cells, cells + (high - low),
-                                      [cell](const Column& c) { return c.cell <= cell; }) -
-                       cells;
-        if (m > 0) {
-            from = blockAt + *(low + (m - 1));
-            at = (cells + (m - 1))->cell;
-        }
+        std::size_t offset = from - blockAt;
+        skipToMark(s, offset, limit - blockAt, cell, at);
+        from = blockAt + offset;
         std::size_t p = from - base;
         const std::size_t stop = limit - base;
         while (p < stop && !utf8::startsUnit(s.bytes, p))

@@ -164,6 +164,11 @@ public:
     /// the cell where that position's character starts (column() of it).
     std::size_t positionAtCell(std::size_t line, std::size_t cell,
                                std::size_t* found = nullptr) const;
+    /// The same, given `from`, a character start of `line` in cell `fromCell` at or before
+    /// `cell` (a row's start): where the place lies in the block of `from`, whose characters all
+    /// take one cell, with no tab or the line's end before it, it is counted from there.
+    std::size_t positionAtCell(std::size_t line, std::size_t cell, std::size_t from,
+                               std::size_t fromCell, std::size_t* found = nullptr) const;
 
 private:
     // A place's cell on its line and the caret's column there (characterColumn()); added and
@@ -254,6 +259,10 @@ private:
     /// Whether block `i` starts a line.
     bool startsLine(std::size_t i) const;
     Column columnAt(std::size_t pos) const;
+    /// Moves `offset` (from the scan's block start, in cell `cell`) on to the last mark of `s`
+    /// in [offset, limit) whose cell is not past `target`, and `cell` with it.
+    static void skipToMark(const Scan& s, std::size_t& offset, std::size_t limit,
+                           std::size_t target, std::size_t& cell);
     /// `edited`: the block's bytes changed since its counts were taken, so that they are read
     /// afresh.
     const Scan& scan(std::size_t i, bool edited = false) const;
