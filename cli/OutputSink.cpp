@@ -5,6 +5,7 @@
 #include "FileSaver.h"
 #include "InputStream.h"
 #include "PathKind.h"
+#include "Processors.h"
 #include "Temporaries.h"
 
 #include <QDir>
@@ -38,9 +39,11 @@ bool discards(int fd)
 // Buffers waiting for the writer thread, besides the one it writes and the one being filled.
 constexpr std::size_t writerDepth = 2;
 
-OutputSink::OutputSink(const QString& path, bool force, Spooling spooling)
-    : spooling_(spooling), writer_([this](std::string_view bytes) { writeNow(bytes); }, writerDepth)
+OutputSink::OutputSink(const QString& path, bool force, Spooling spooling) : spooling_(spooling)
 {
+    if (usableProcessors() > 1)
+        writer_ = std::make_unique<BackgroundWriter>(
+            [this](std::string_view bytes) { writeNow(bytes); }, writerDepth);
     if (path.isEmpty()) {
         name_ = u"standard output"_s;
         if (discards(stream_))
@@ -96,7 +99,16 @@ void OutputSink::write(std::string& bytes)
     // A step that produced nothing (a segment still being gathered) wakes no writer.
     if (bytes.empty())
         return;
-    writer_.put(bytes);
+    if (writer_) {
+        writer_->put(bytes);
+        return;
+    }
+    try {
+        writeNow(bytes);
+    } catch (const std::bad_alloc&) { // as the writer thread reports it
+        fail(ExitFailed, u"not enough memory"_s);
+    }
+    bytes.clear();
 }
 
 void OutputSink::writeNow(std::string_view bytes)
@@ -113,7 +125,8 @@ void OutputSink::writeNow(std::string_view bytes)
 
 void OutputSink::commit()
 {
-    writer_.drain();
+    if (writer_)
+        writer_->drain();
     if (file_) {
         if (!file_->commit())
             saveFailed();

@@ -39,8 +39,8 @@ public:
     OutputSink& operator=(const OutputSink&) = delete;
 
     /// Takes the content of `bytes` (leaving it empty, its room kept) and writes it on the
-    /// writer thread. Throws CliError(ExitInputOutput) for an earlier write that failed (a full
-    /// disk, a closed pipe).
+    /// writer thread, or at once when the process may use one processor only. Throws
+    /// CliError(ExitInputOutput) for a write that failed (a full disk, a closed pipe).
     void write(std::string& bytes);
     /// Makes the output final once everything is written: renames the file into place or
     /// releases what was held back.
@@ -68,7 +68,9 @@ private:
     Spooling spooling_;
     std::string held_;
     std::unique_ptr<QTemporaryFile> spoolFile_;
-    BackgroundWriter writer_; // last: stops before the members it writes to go
+    // Null on one processor, where the writer thread could only take turns with the one making
+    // the output: write() then writes before it returns. Last: stops before what it writes to.
+    std::unique_ptr<BackgroundWriter> writer_;
 };
 
 } // namespace kelvane::cli

@@ -1,10 +1,9 @@
 #include "ParallelDecryptor.h"
 
+#include "Processors.h"
 #include "Secret.h"
 
 #include <algorithm>
-
-#include <sched.h>
 
 namespace kelvane::cli {
 namespace {
@@ -32,15 +31,6 @@ void feedInside(Vornaldec::Decryptor& decryptor, std::string_view piece, std::ui
         const auto c = static_cast<unsigned char>(piece[bad]);
         throw not_encrypted_error(not_encrypted::non_digit(fed + bad + 1, c), fed + bad + 1, c);
     }
-}
-
-// The processors this process may run on (fewer than the machine's under taskset or a cgroup).
-unsigned usableProcessors()
-{
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return unsigned(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace

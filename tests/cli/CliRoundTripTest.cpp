@@ -5,6 +5,8 @@
 
 #include "KeySizes.h"
 
+#include <optional>
+
 using namespace kelvane::test;
 namespace fs = std::filesystem;
 
@@ -18,6 +20,7 @@ struct RoundTripCase {
     bool packed;
     bool throughFiles;
     std::string plain;
+    bool oneProcessor = false; // the tool then writes without its writer thread
 };
 
 std::vector<RoundTripCase> roundTripCases()
@@ -33,6 +36,11 @@ std::vector<RoundTripCase> roundTripCases()
                              size.bits, packed, files, every_code_text()});
         }
     }
+    for (const bool files : {true, false})
+        for (const bool packed : {false, true})
+            cases.push_back({std::string("one processor, ") + (packed ? "packed, " : "unpacked, ") +
+                                 (files ? "files" : "pipes"),
+                             2048, packed, files, every_code_text(), true});
     cases.push_back({"empty text, unpacked", 2048, false, true, {}});
     cases.push_back({"empty text, packed", 64, true, false, {}});
     return cases;
@@ -44,6 +52,9 @@ class CliRoundTrips : public CliFixture, public ::testing::WithParamInterface<Ro
 TEST_P(CliRoundTrips, GiveThePlainTextBack)
 {
     const RoundTripCase& c = GetParam();
+    std::optional<OnOneProcessor> one;
+    if (c.oneProcessor)
+        one.emplace();
     const std::vector<std::string> pw{"--password-file", passwordFile};
     std::vector<std::string> encrypt{"encrypt", "--key-size", std::to_string(c.bits)};
     if (c.packed)
@@ -101,13 +112,19 @@ TEST_F(CliRoundTrip, MultiChunkThroughPipes)
     const std::string line = every_code_text() + "\r\n";
     while (plain.size() < (4 << 20) + 12345) // past what standard output holds in memory
         plain += line;
-    for (const bool packed : {false, true}) {
-        SCOPED_TRACE(packed ? "packed" : "unpacked");
-        const std::string cipher = encrypt(plain, 1600, packed);
-        const ProcessResult dec = cli({"decrypt", "--password-file", passwordFile}, cipher);
-        EXPECT_EQ(dec.err, "");
-        EXPECT_EQ(dec.exitCode, 0);
-        EXPECT_TRUE(dec.out == plain);
+    for (const bool oneProcessor : {false, true}) {
+        std::optional<OnOneProcessor> one;
+        if (oneProcessor)
+            one.emplace();
+        for (const bool packed : {false, true}) {
+            SCOPED_TRACE(std::string(packed ? "packed" : "unpacked") +
+                         (oneProcessor ? ", one processor" : ""));
+            const std::string cipher = encrypt(plain, 1600, packed);
+            const ProcessResult dec = cli({"decrypt", "--password-file", passwordFile}, cipher);
+            EXPECT_EQ(dec.err, "");
+            EXPECT_EQ(dec.exitCode, 0);
+            EXPECT_TRUE(dec.out == plain);
+        }
     }
 }
 

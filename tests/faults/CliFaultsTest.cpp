@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,22 +133,33 @@ TEST_F(CliFaults, ClosedOutputPipeEndsWithAnInputOutputFailure)
         {{"unpack"}, plain},
         {{"scramble", "--rule", "reverse-1"}, plain},
     };
-    for (const auto& [args, input] : runs) {
-        SCOPED_TRACE(args[0]);
-        const ProcessResult r = cliIntoClosedPipe(args, input);
-        EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
-        EXPECT_EQ(r.exitCode, 3);
-        EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
+    for (const bool oneProcessor : {false, true}) {
+        std::optional<OnOneProcessor> one; // no writer thread: the failure comes from write()
+        if (oneProcessor)
+            one.emplace();
+        for (const auto& [args, input] : runs) {
+            SCOPED_TRACE(args[0] + (oneProcessor ? ", one processor" : ""));
+            const ProcessResult r = cliIntoClosedPipe(args, input);
+            EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
+        }
     }
 }
 
 TEST_F(CliFaults, FullDiskOnStandardOutput)
 {
-    const ProcessResult r =
-        shell(R"("$0" "$@" >/dev/full)",
-              {"encrypt", "--key-size", "64", "--password-file", passwordFile}, lettersOf(1 << 20));
-    EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    for (const bool oneProcessor : {false, true}) {
+        SCOPED_TRACE(oneProcessor ? "one processor" : "all processors");
+        std::optional<OnOneProcessor> one;
+        if (oneProcessor)
+            one.emplace();
+        const ProcessResult r = shell(
+            R"("$0" "$@" >/dev/full)",
+            {"encrypt", "--key-size", "64", "--password-file", passwordFile}, lettersOf(1 << 20));
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    }
 }
 
 // -o onto a device that reports a full disk: the device stays what it is and the run fails.

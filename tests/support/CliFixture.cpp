@@ -13,6 +13,25 @@ CliFixture::CliFixture() : config(dir / "config"), tmp(dir / "tmp"), passwordFil
     writeAll(passwordFile, password + "\n");
 }
 
+OnOneProcessor::OnOneProcessor()
+{
+    EXPECT_EQ(::sched_getaffinity(0, sizeof before_, &before_), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &before_)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    EXPECT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+}
+
+OnOneProcessor::~OnOneProcessor()
+{
+    ::sched_setaffinity(0, sizeof before_, &before_);
+}
+
 ProcessCall CliFixture::cliCall(const std::vector<std::string>& arguments,
                                 const std::string& input) const
 {

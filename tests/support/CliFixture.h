@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <string_view>
 
 namespace kelvane::test {
@@ -40,6 +42,19 @@ protected:
     std::filesystem::path tmp;    ///< TMPDIR
     std::filesystem::path passwordFile;
     std::string password = "fault pass";
+};
+
+/// Keeps this process, and so every tool it starts, on one of the processors it may use while it
+/// lives: kelvane-cli then writes without its writer thread.
+class OnOneProcessor {
+public:
+    OnOneProcessor();
+    ~OnOneProcessor();
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+private:
+    cpu_set_t before_;
 };
 
 /// A device node that reports a full disk, made in `folder` so that nothing can replace the

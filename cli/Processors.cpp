@@ -1,0 +1,18 @@
+#include "Processors.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <sched.h>
+
+namespace kelvane::cli {
+
+unsigned usableProcessors()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace kelvane::cli
