@@ -3,6 +3,8 @@
 #include "TextCharset.h"
 #include "TextEditor.h"
 
+#include <QEvent>
+
 namespace kelvane {
 
 CaretStatus::CaretStatus(TextEditor& editor, QWidget* parent)
@@ -49,8 +51,45 @@ void CaretStatus::update()
 {
     const std::size_t cursor = editor_.cursorPosition();
     const std::size_t anchor = editor_.anchorPosition();
-    setText(describe(editor_.lineOfPosition(cursor), editor_.columnOfPosition(cursor), cursor,
-                     cursor > anchor ? cursor - anchor : anchor - cursor));
+    const QString text = describe(editor_.lineOfPosition(cursor), editor_.columnOfPosition(cursor),
+                                  cursor, cursor > anchor ? cursor - anchor : anchor - cursor);
+    if (text == this->text())
+        return;
+    fitTo(text);
+    setText(text);
+}
+
+void CaretStatus::fitTo(const QString& text)
+{
+    QString shape = text;
+    for (QChar& c : shape)
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    if (shape == shape_)
+        return;
+    shape_ = shape;
+    // Sized for the widest digit of the font, as QLabel measures a line of plain text (it has no
+    // frame or indent here).
+    const QFontMetrics metrics = fontMetrics();
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    shape.replace(QLatin1Char('0'), widest);
+    const QMargins margins = contentsMargins();
+    setFixedSize(metrics.size(Qt::TextSingleLine, shape) +
+                 QSize(margins.left() + margins.right() + 2 * margin(),
+                       margins.top() + margins.bottom() + 2 * margin()));
+}
+
+void CaretStatus::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // Another font or style measures the text anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        shape_.clear();
+        fitTo(text());
+    }
 }
 
 } // namespace kelvane

@@ -26,12 +26,20 @@ public:
     /// The label that shows describeFormat() for the editor; the status bar owns it.
     QLabel* format() const { return format_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void update();
     void updateFormat();
+    void fitTo(const QString& text);
 
     TextEditor& editor_;
     QLabel* format_;
+    // The text the label's size was made for, each digit as the font's widest: a keystroke
+    // changes digits, and a label of a fixed size repaints itself without laying out the status
+    // bar again (which repaints all of it).
+    QString shape_;
 };
 
 } // namespace kelvane

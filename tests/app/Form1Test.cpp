@@ -54,6 +54,7 @@ private Q_SLOTS:
     void noTwoCommandsShareAKey();
     void statusShowsWhereTheCaretIs_data();
     void statusShowsWhereTheCaretIs();
+    void typingLaysTheStatusBarOutOnlyForANewShape();
     void droppedFileOpensAsOpenDoes_data();
     void droppedFileOpensAsOpenDoes();
 
@@ -630,6 +631,55 @@ void Form1Test::statusShowsWhereTheCaretIs()
     form.Text1->setCursorPosition(cursor, true);
     QCOMPARE(status->text(), shown);
     QVERIFY(status->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(status->width() >= status->sizeHint().width()); // shown whole
+}
+
+namespace {
+
+// Counts the requests to lay a widget out again.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
+} // namespace
+
+void Form1Test::typingLaysTheStatusBarOutOnlyForANewShape()
+{
+    // A laid out status bar is repainted whole; a keystroke that changes only the caret's
+    // digits repaints the caret's place alone.
+    Form1 form;
+    showActive(form);
+    form.Text1->setText("12345678");
+    form.Text1->setCursorPosition(3);
+    auto* status = form.statusBar()->findChild<QLabel*>(QStringLiteral("caretStatus"));
+    QVERIFY(status);
+    QCoreApplication::processEvents();
+    LayoutRequests requests(*form.statusBar());
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClicks(form.Text1, QStringLiteral("9"));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(status->text(), QStringLiteral("Line 1, Column 9, Byte 8"));
+    QCOMPARE(requests.count, 0);
+    // A digit more, or a selection, takes more room: laid out again, and shown whole.
+    QTest::keyClicks(form.Text1, QStringLiteral("9"));
+    QCOMPARE(status->text(), QStringLiteral("Line 1, Column 10, Byte 9"));
+    QCoreApplication::processEvents();
+    QVERIFY(status->width() >= status->sizeHint().width());
+    form.Text1->setCursorPosition(0, true);
+    QCoreApplication::processEvents();
+    QVERIFY(status->width() >= status->sizeHint().width());
+    QVERIFY(requests.count > 0);
 }
 
 void Form1Test::droppedFileOpensAsOpenDoes_data()
