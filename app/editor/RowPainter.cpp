@@ -8,7 +8,10 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +149,34 @@ RowPainter::Glyphs RowPainter::layout(const TextBuffer& buffer, const Row& r, st
     return glyphs;
 }
 
+void RowPainter::drawRun(QPainter& painter, QPointF at, const QString& run) const
+{
+    // On the screen a run is drawn as the font's glyphs placed cell by cell: drawText() would
+    // shape it first, a third of the time a row of digits takes to draw. A printer is given
+    // the text, and so is a run with a character that only a fallback font holds.
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        if (rawFor_ != painter.font() || !raw_.isValid()) {
+            rawFor_ = painter.font();
+            raw_ = QRawFont::fromFont(rawFor_);
+        }
+        int count = static_cast<int>(run.size());
+        QVarLengthArray<quint32, 256> glyphs(count);
+        if (raw_.isValid() &&
+            raw_.glyphIndexesForChars(run.constData(), count, glyphs.data(), &count) &&
+            count == run.size() && std::find(glyphs.begin(), glyphs.end(), 0u) == glyphs.end()) {
+            QVarLengthArray<QPointF, 256> places(count);
+            for (int i = 0; i < count; ++i)
+                places[i] = QPointF(i * cellWidth_, 0);
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(raw_);
+            glyphRun.setRawData(glyphs.constData(), places.constData(), count);
+            painter.drawGlyphRun(at, glyphRun);
+            return;
+        }
+    }
+    painter.drawText(at, run);
+}
+
 void RowPainter::drawControl(QPainter& painter, QPointF at, unsigned char b) const
 {
     if (fontHasPictures_ && b < 0x80) {
@@ -175,7 +206,7 @@ void RowPainter::draw(QPainter& painter, const Glyphs& glyphs, QPointF origin, c
     };
     painter.setPen(text);
     for (const auto& run : glyphs.runs)
-        painter.drawText(at(run.cell), run.text);
+        drawRun(painter, at(run.cell), run.text);
     for (const auto& one : glyphs.alone)
         painter.drawText(at(one.cell), one.text);
     for (const auto& bad : glyphs.invalid)

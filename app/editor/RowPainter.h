@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
 
 #include <cstddef>
@@ -61,6 +62,7 @@ public:
 
 private:
     bool drawsInCell(char32_t c) const;
+    void drawRun(QPainter& painter, QPointF at, const QString& run) const;
     void drawControl(QPainter& painter, QPointF at, unsigned char b) const;
 
     QFont font_;
@@ -70,6 +72,8 @@ private:
     bool fontHasPictures_ = false;
     QFont pictureFont_;
     mutable QHash<char32_t, bool> inCell_; // what drawsInCell() found
+    mutable QFont rawFor_;                 // the painter's font that raw_ was made of
+    mutable QRawFont raw_;
 };
 
 } // namespace kelvane
