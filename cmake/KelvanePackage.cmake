@@ -44,7 +44,8 @@ password-protected text of decimal digits and back. It enciphers every
 character into eight digits under two keys made afresh for each encryption
 (seven key sizes, 64 to 2048 bit), can pack those digits into a shorter text of
 8-bit characters, scrambles a document with three rearrangements that each undo
-themselves, and opens and saves plain 8-bit text files exactly as they are.
+themselves, and opens and saves text files (shown in UTF-8 or Windows-1252)
+exactly as they are, byte for byte.
 .
 kelvane-cli offers the same engine to scripts and to files of any size.]])
 set(CPACK_STRIP_FILES ON)
