@@ -100,8 +100,13 @@ void expectRowsOfModel(const TextBuffer& buffer, const RowLayout& layout, const 
     const std::vector<std::size_t> starts = modelRowStarts(text, layout.width(), buffer.charset());
     std::vector<std::size_t> walked;
     std::optional<Row> row = layout.rowAt(buffer, 0);
-    for (; row; row = layout.next(buffer, *row))
+    for (; row; row = layout.next(buffer, *row)) {
         walked.push_back(row->start);
+        // The cell kept for the next row to start from is the one there.
+        if (row->endCell != Row::unknownCell) {
+            ASSERT_EQ(row->endCell, buffer.column(row->end)) << "row end " << row->end;
+        }
+    }
     ASSERT_EQ(walked, starts);
     std::vector<std::size_t> back;
     for (row = layout.rowAt(buffer, text.size()); row; row = layout.previous(buffer, *row))

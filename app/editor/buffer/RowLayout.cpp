@@ -251,7 +251,7 @@ Row RowLayout::rowAt(const TextBuffer& buffer, std::size_t pos, bool atRowEnd) c
         }
         const Cut cut = rowFrom(buffer, line, start, cell);
         if (pos < cut.end || cut.end == lineEnd)
-            return {line, start, cut.end};
+            return {line, start, cut.end, cut.endCell};
         start = cut.end;
         cell = cut.endCell;
         if (rows % checkpointEvery == 0)
@@ -261,20 +261,25 @@ Row RowLayout::rowAt(const TextBuffer& buffer, std::size_t pos, bool atRowEnd) c
 
 std::optional<Row> RowLayout::next(const TextBuffer& buffer, const Row& row) const
 {
-    if (row.end < buffer.lineEnd(row.line))
-        return Row{row.line, row.end,
-                   rowFrom(buffer, row.line, row.end, buffer.column(row.end)).end};
+    if (row.end < buffer.lineEnd(row.line)) {
+        const std::size_t cell =
+            row.endCell != Row::unknownCell ? row.endCell : buffer.column(row.end);
+        const Cut cut = rowFrom(buffer, row.line, row.end, cell);
+        return Row{row.line, row.end, cut.end, cut.endCell};
+    }
     if (row.line + 1 >= buffer.lineCount())
         return std::nullopt;
     const std::size_t start = buffer.lineStart(row.line + 1);
-    return Row{row.line + 1, start, rowFrom(buffer, row.line + 1, start, 0).end};
+    const Cut cut = rowFrom(buffer, row.line + 1, start, 0);
+    return Row{row.line + 1, start, cut.end, cut.endCell};
 }
 
 std::optional<Row> RowLayout::previous(const TextBuffer& buffer, const Row& row) const
 {
     if (row.start > buffer.lineStart(row.line)) {
         Row before = rowAt(buffer, row.start - 1);
-        before.end = row.start;
+        if (before.end != row.start)
+            before = {before.line, before.start, row.start};
         return before;
     }
     if (row.line == 0)

@@ -26,10 +26,17 @@ namespace kelvane {
 
 /// One row: bytes [start, end) of `line`. The last row of a line ends at the line's end.
 struct Row {
+    static constexpr std::size_t unknownCell = static_cast<std::size_t>(-1);
     std::size_t line = 0;
     std::size_t start = 0;
     std::size_t end = 0;
-    bool operator==(const Row&) const = default;
+    /// The cell on the line where `end` is, as the layout found it, so that the next row is
+    /// laid out from it without measuring the line again; unknownCell where it was not kept.
+    std::size_t endCell = unknownCell;
+    bool operator==(const Row& o) const
+    {
+        return line == o.line && start == o.start && end == o.end;
+    }
 };
 
 class RowLayout {
