@@ -413,10 +413,9 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
             pos = std::min(from + (cell - reached), start + limit);
             reached += pos - from;
         } else {
-            std::size_t offset = at;
-            skipToMark(s, offset, limit, cell, reached);
+            // A row's bytes from its start: the scan's marks would save little.
             pos = start - s.before +
-                  utf8::advancePlain(s.bytes, s.before + offset, s.before + limit, reached, cell);
+                  utf8::advancePlain(s.bytes, s.before + at, s.before + limit, reached, cell);
         }
         // Inside the stretch, the character there is one of this block's: no mark follows.
         if (reached == cell && pos < start + limit) {
