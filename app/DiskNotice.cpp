@@ -1,5 +1,7 @@
 #include "DiskNotice.h"
 
+#include "StatusNotes.h"
+
 #include <QAction>
 #include <QDir>
 #include <QEvent>
@@ -48,20 +50,7 @@ protected:
     }
 
 private:
-    void fit()
-    {
-        const QFontMetrics metrics = fontMetrics();
-        const int room = contentsRect().width();
-        const QString whole = sentence();
-        if (metrics.horizontalAdvance(whole) <= room) {
-            setText(whole);
-            return;
-        }
-        const int forName = room - metrics.horizontalAdvance(pattern_.arg(QString()));
-        const QString name = metrics.elidedText(name_, Qt::ElideMiddle, forName);
-        setText(name.isEmpty() ? metrics.elidedText(whole, Qt::ElideRight, room)
-                               : pattern_.arg(name));
-    }
+    void fit() { setText(fitSentence(fontMetrics(), pattern_, name_, contentsRect().width())); }
 
     QString pattern_;
     QString name_;

@@ -5,6 +5,7 @@
 #include "GoToLineDialog.h"
 #include "MenuItem.h"
 #include "OutOfMemory.h"
+#include "StatusNotes.h"
 #include "TextEditor.h"
 #include "Toolkit.h"
 
@@ -88,9 +89,8 @@ EditCommands::EditCommands(QMainWindow& window, TextEditor& editor)
     connect(findBar_, &FindBar::searchChanged, this,
             run([this] { incremental_->search(findBar_->needle(), findOptions()); }));
     connect(incremental_, &FindAsYouType::found, window_.statusBar(), &QStatusBar::clearMessage);
-    connect(incremental_, &FindAsYouType::notFound, this, [this](const QString& needle) {
-        window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(needle));
-    });
+    connect(incremental_, &FindAsYouType::notFound, this,
+            [this](const QString& needle) { noteNotFound(needle); });
 
     connect(&editor, &TextEditor::undoAvailable, this, &EditCommands::updateActions);
     connect(&editor, &TextEditor::redoAvailable, this, &EditCommands::updateActions);
@@ -178,7 +178,7 @@ void EditCommands::replaceOne()
     incremental_->stop();
     if (!editor_.replaceSelection(findBar_->needle(), findBar_->replacement(), findOptions()) &&
         !editor_.hasSelection())
-        window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(findBar_->needle()));
+        noteNotFound(findBar_->needle());
     else
         window_.statusBar()->clearMessage();
 }
@@ -208,7 +208,7 @@ std::size_t EditCommands::replaceEverywhere()
     if (focus)
         focus->setFocus();
     if (count == 0)
-        window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(findBar_->needle()));
+        noteNotFound(findBar_->needle());
     else if (count == 1)
         window_.statusBar()->showMessage(tr("Replaced 1 occurrence."));
     else
@@ -241,8 +241,16 @@ bool EditCommands::findAgain(bool backward)
         window_.statusBar()->clearMessage();
         return true;
     }
-    window_.statusBar()->showMessage(tr("\"%1\" was not found.").arg(needle));
+    noteNotFound(needle);
     return false;
+}
+
+void EditCommands::noteNotFound(const QString& needle)
+{
+    // A long text would push "was not found" out of sight beside the caret's place.
+    QStatusBar& bar = *window_.statusBar();
+    bar.showMessage(
+        fitSentence(bar.fontMetrics(), tr("\"%1\" was not found."), needle, noteRoom(bar)));
 }
 
 } // namespace kelvane

@@ -67,6 +67,8 @@ Q_SIGNALS:
 private:
     /// The find bar's case and whole-word options.
     TextEditor::FindOptions findOptions() const;
+    /// Says in the status line that `needle` was not found, in as much of it as the line shows.
+    void noteNotFound(const QString& needle);
 
     QMainWindow& window_;
     TextEditor& editor_;

@@ -2,11 +2,34 @@
 
 #include "TextEditor.h"
 
+#include <QFontMetrics>
 #include <QStatusBar>
 
 #include <algorithm>
 
 namespace kelvane {
+
+QString fitSentence(const QFontMetrics& metrics, const QString& pattern, const QString& argument,
+                    int room)
+{
+    const QString whole = pattern.arg(argument);
+    if (metrics.horizontalAdvance(whole) <= room)
+        return whole;
+    const int forArgument = room - metrics.horizontalAdvance(pattern.arg(QString()));
+    const QString elided = metrics.elidedText(argument, Qt::ElideMiddle, forArgument);
+    return elided.isEmpty() ? metrics.elidedText(whole, Qt::ElideRight, room) : pattern.arg(elided);
+}
+
+int noteRoom(const QStatusBar& bar)
+{
+    // The bar draws its note from 6 pixels in to 2 before the first permanent widget (or to 12
+    // before its end), and cuts off what does not fit there.
+    int end = bar.width() - 12;
+    for (const QWidget* item : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (item->isVisible())
+            end = std::min(end, item->x() - 2);
+    return std::max(end - 6, 0);
+}
 
 StatusNotes::StatusNotes(QStatusBar& bar, TextEditor& editor) : QObject(&bar), bar_(bar)
 {

@@ -7,9 +7,19 @@
 #include <QObject>
 #include <QTimer>
 
+class QFontMetrics;
 class QStatusBar;
+class QString;
 
 namespace kelvane {
+
+/// `pattern` with `argument` for its %1, the argument elided in its middle so that the sentence
+/// fits `room` pixels as `metrics` measure it; only where not even the bare sentence fits is its
+/// end elided.
+QString fitSentence(const QFontMetrics& metrics, const QString& pattern, const QString& argument,
+                    int room);
+/// The width `bar` draws a note in: from its start to the first permanent widget that shows.
+int noteRoom(const QStatusBar& bar);
 
 class TextEditor;
 

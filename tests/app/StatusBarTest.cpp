@@ -30,6 +30,7 @@ private Q_SLOTS:
     void noteGoesAtTheNextChange();
     void noteOfTheChangeItselfStays();
     void noteGoesAfterItsTime();
+    void notFoundIsWholeBesideASelection();
 };
 
 namespace {
@@ -156,6 +157,37 @@ void StatusBarTest::noteGoesAfterItsTime()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.statusBar()->showMessage(shortNote);
     QTRY_COMPARE(form.statusBar()->currentMessage(), QString());
+}
+
+// Beside the caret's place of a selection the note lost its end ("\"not there at all in this
+// document\" was not") in the window's first size: the bar cuts a note off at its first
+// permanent widget.
+void StatusBarTest::notFoundIsWholeBesideASelection()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Text1->setText("one two three four five six seven eight nine ten");
+    form.Text1->selectAll();
+    const QString needle = QStringLiteral("not there at all in this document, nor in any other");
+    form.editCommands().findBar().setNeedle(needle);
+    form.editCommands().editFindNext->trigger();
+    QStatusBar& bar = *form.statusBar();
+    const QString note = bar.currentMessage();
+    QVERIFY2(note.startsWith(QStringLiteral("\"not")) &&
+                 note.endsWith(QStringLiteral("\" was not found.")) && note.contains(QChar(0x2026)),
+             qPrintable(note));
+    const auto* caret = bar.findChild<QLabel*>(QStringLiteral("caretStatus"));
+    QVERIFY(caret && caret->isVisible());
+    QVERIFY2(bar.fontMetrics().horizontalAdvance(note) <= caret->x() - 8,
+             qPrintable(QStringLiteral("%1 pixels before the caret's place at %2")
+                            .arg(bar.fontMetrics().horizontalAdvance(note))
+                            .arg(caret->x())));
+
+    // A text that fits is said whole.
+    form.editCommands().findBar().setNeedle(QStringLiteral("eleven"));
+    form.editCommands().editFindNext->trigger();
+    QCOMPARE(bar.currentMessage(), QStringLiteral("\"eleven\" was not found."));
 }
 
 QTEST_MAIN(StatusBarTest)
