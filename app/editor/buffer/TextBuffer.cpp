@@ -117,10 +117,17 @@ void TextBuffer::forgetScans(std::size_t from, std::size_t to) const
 
 const TextBuffer::Scan& TextBuffer::scan(std::size_t i, bool edited) const
 {
-    for (const Scan& s : scans_)
-        if (s.block == i)
-            return s;
-    Scan& s = scans_[nextScan_++ % scans_.size()];
+    // Mostly the block asked for last, as the queries for one row fall in one block.
+    if (scans_[lastScan_].block == i)
+        return scans_[lastScan_];
+    for (std::size_t k = 0; k < scans_.size(); ++k) {
+        if (scans_[k].block == i) {
+            lastScan_ = k;
+            return scans_[k];
+        }
+    }
+    lastScan_ = nextScan_++ % scans_.size();
+    Scan& s = scans_[lastScan_];
     s.block = npos; // until it is whole: running out of memory must not leave half a scan
     s.breaks.clear();
     s.tabs.clear();

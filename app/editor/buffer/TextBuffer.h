@@ -313,7 +313,8 @@ private:
     mutable std::size_t unitHint_ = 1;
     mutable std::array<Scan, 16> scans_;
     mutable std::size_t nextScan_ = 0;
-    mutable std::string scratch_; // bytes of a stretch over several pieces
+    mutable std::size_t lastScan_ = 0; // the one scan() returned last
+    mutable std::string scratch_;      // bytes of a stretch over several pieces
 };
 
 } // namespace kelvane
