@@ -15,7 +15,7 @@ selection's size.
 Paste: xclip offers a text of --paste-mb (default 20) MB; the program, on an empty document,
 gets Ctrl+V; timed from the key until the program is idle again (the end of its last poll with
 half a poll or more on the processor, 300 ms of quiet after it). Its memory: the peak over the
-resident set before, in units of the pasted size.
+resident set before, in units of the pasted size. --paste-mb 0 measures Copy alone.
 
 Prints each program's median of the rounds (default 3) and Kelvane's ratio to each peer. Installs
 the peers, xclip and xdotool when they are missing (as root). Not a test: it reports.
@@ -85,7 +85,7 @@ def paste_case(program, build, pasted):
 def main():
     parser = wp.common_arguments(__doc__.split("\n\n")[0])
     parser.add_argument("--copy-mb", type=int, default=80)
-    parser.add_argument("--paste-mb", type=int, default=20)
+    parser.add_argument("--paste-mb", type=int, default=20, help="0: Copy alone")
     args = parser.parse_args()
     wp.prepare(args, ["xclip"])
     programs = args.programs
@@ -104,13 +104,26 @@ def main():
             seconds, grown = copy_case(program, args.build, copied, least, out)
             results[program]["copy"].append(seconds)
             results[program]["copy_mem"].append(grown / os.path.getsize(copied))
-            seconds, grown = paste_case(program, args.build, pasted)
+            if args.paste_mb:
+                seconds, grown = paste_case(program, args.build, pasted)
+            else:
+                seconds, grown = float("nan"), 0
             results[program]["paste"].append(seconds)
-            results[program]["paste_mem"].append(grown / os.path.getsize(pasted))
+            results[program]["paste_mem"].append(grown / max(1, os.path.getsize(pasted)))
 
     med = {p: {k: statistics.median(v) for k, v in r.items()} for p, r in results.items()}
     print("Copy of %d MB and Paste of %d MB through the window, median of %d rounds, processor: %s"
           % (args.copy_mb, args.paste_mb, args.rounds, wp.processor()))
+    if not args.paste_mb:
+        for p in programs:
+            print("  %-11s copy %8.3fs, peak over the doc %.2f x selection"
+                  % (p, med[p]["copy"], med[p]["copy_mem"]))
+        quickest = min((med[p]["copy"] for p in programs if not p.startswith("kelvane")), default=None)
+        if quickest and "kelvane" in med:
+            print("  copy: quickest peer / kelvane %.2fx (target >= 1.25)"
+                  % (quickest / med["kelvane"]["copy"]))
+        subprocess.run(["rm", "-rf", work])
+        return
     print("  %-11s %9s %22s %9s %22s" % ("program", "copy", "peak over the doc", "paste",
                                          "peak over the doc"))
     for p in programs:
