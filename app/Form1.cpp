@@ -399,7 +399,10 @@ void Form1::documentDecrypted()
     decrypted_ = true;
     fileEncrypted_ = true;
     Text1->setContentTag(tagFor(Content::Decrypted));
-    statusBar()->showMessage(tr("The file %1 on disk is still encrypted.").arg(docPath));
+    // A long path would push what the note says out of the status line.
+    statusBar()->showMessage(fitSentence(statusBar()->fontMetrics(),
+                                         tr("The file %1 on disk is still encrypted."), docPath,
+                                         noteRoom(*statusBar())));
 }
 
 void Form1::documentEncrypted()

@@ -125,6 +125,7 @@ private Q_SLOTS:
     void fileChangedByAnotherProgram();
     void decryptedTextOverItsEncryptedFile_data();
     void decryptedTextOverItsEncryptedFile();
+    void stillEncryptedNoteShowsWhole();
     void encryptedAndDecryptedPlainFileIsNotAskedFor();
     void encryptedQuestionStayedAfterUndoOrEncrypt_data();
     void encryptedQuestionStayedAfterUndoOrEncrypt();
@@ -230,8 +231,11 @@ void OverwriteChecksTest::decryptedTextOverItsEncryptedFile()
     s.open(s.a());
     s.decrypt(letterPassword);
     QCOMPARE(s.form.Text1->text(), plain.toStdString());
-    QCOMPARE(s.form.statusBar()->currentMessage(),
-             QStringLiteral("The file %1 on disk is still encrypted.").arg(s.a()));
+    // The note names the file by its path, elided in its middle where the line is short of room.
+    const QString note = s.form.statusBar()->currentMessage();
+    QVERIFY2(note.startsWith(QStringLiteral("The file /")) &&
+                 note.endsWith(QStringLiteral("/a.txt on disk is still encrypted.")),
+             qPrintable(note));
     QVERIFY(s.toolkit.messageTexts().isEmpty());
 
     if (command.startsWith(QStringLiteral("saveas:")))
@@ -527,6 +531,29 @@ void OverwriteChecksTest::plainTextOverAnEncryptedFile()
     QCOMPARE(readAll(s.a()), asked ? onDisk : document);
     QCOMPARE(s.form.docChanged, asked);
     QVERIFY(s.form.isVisible());
+}
+
+// The note named the file by its whole path and lost its end, "on disk is still encrypted", in
+// the window's first size wherever the path was longer than a few folders.
+void OverwriteChecksTest::stillEncryptedNoteShowsWhole()
+{
+    Session s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.form));
+    const QString folder = s.dir.filePath(QStringLiteral("Documents/letters/2026/housing"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/to-the-housing-cooperative.txt");
+    writeAll(path, fixture("letter64.cipher"));
+    s.open(path);
+    s.decrypt(letterPassword);
+    QStatusBar& bar = *s.form.statusBar();
+    const QString note = bar.currentMessage();
+    QVERIFY2(note.startsWith(QStringLiteral("The file ") + s.dir.path().left(4)) &&
+                 note.endsWith(QStringLiteral(" on disk is still encrypted.")) &&
+                 note.contains(QChar(0x2026)),
+             qPrintable(note));
+    const auto* caret = bar.findChild<QWidget*>(QStringLiteral("caretStatus"));
+    QVERIFY(caret && caret->isVisible());
+    QVERIFY2(bar.fontMetrics().horizontalAdvance(note) <= caret->x() - 8, qPrintable(note));
 }
 
 QTEST_MAIN(OverwriteChecksTest)
