@@ -50,7 +50,12 @@ protected:
     }
 
 private:
-    void fit() { setText(fitSentence(fontMetrics(), pattern_, name_, contentsRect().width())); }
+    void fit()
+    {
+        setText(pattern_.isEmpty()
+                    ? QString()
+                    : fitSentence(fontMetrics(), pattern_, name_, contentsRect().width()));
+    }
 
     QString pattern_;
     QString name_;

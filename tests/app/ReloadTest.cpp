@@ -258,6 +258,8 @@ void ReloadTest::noticeIsReadableInTheWindowsSize()
 {
     QFETCH(QString, name);
     QFETCH(bool, selected);
+    // A notice with nothing to say once filled its empty text in as a sentence.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QString::arg")));
     Session s(name);
     if (selected)
         s.form.Text1->selectAll();
