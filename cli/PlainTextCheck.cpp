@@ -49,6 +49,7 @@ PlainTextCheck::PlainTextCheck()
 PlainTextCheck::~PlainTextCheck()
 {
     wipe(pending_);
+    wipe(held_);
     wipe(tail_, sizeof tail_);
 }
 
@@ -121,6 +122,7 @@ void PlainTextCheck::record(std::string_view plain)
 void PlainTextCheck::endRecording()
 {
     // The last block, whole or not, empty for an empty text: the second pass must end there.
+    lastIsEmpty_ = inBlock_ == 0;
     blocks_.push_back(done());
 }
 
@@ -141,6 +143,13 @@ void PlainTextCheck::verify(std::string& plain, std::string& checked, const QStr
             changed(input);
         }
         ++next_;
+        // The checked text ends with this block when only the empty last one is left: were it
+        // handed on now, a text grown after it would put out all of it or not, depending on how
+        // the plain text happened to be cut into pieces.
+        if (next_ + 1 == blocks_.size() && lastIsEmpty_) {
+            held_.swap(pending_);
+            continue;
+        }
         release(checked);
     }
     wipe(plain);
@@ -160,6 +169,8 @@ void PlainTextCheck::endVerifying(std::string& checked, const QString& input)
     if (next_ + 1 != blocks_.size() || done() != blocks_[next_])
         changed(input);
     ++next_;
+    checked.append(held_);
+    wipe(held_);
     release(checked);
 }
 

@@ -36,11 +36,13 @@ public:
     void endRecording();
 
     /// Second pass: takes `plain` (leaving it empty) and appends to `checked` every whole block
-    /// that matches the first pass. Throws CliError(ExitInputOutput), naming `input`, at the first
-    /// block that does not, and when the second pass gives more text than the first.
+    /// that matches the first pass, except one that ends the first pass's text: that one waits
+    /// for endVerifying(), since only the end of the input tells whether the text grew after it.
+    /// Throws CliError(ExitInputOutput), naming `input`, at the first block that does not match,
+    /// and when the second pass gives more text than the first.
     void verify(std::string& plain, std::string& checked, const QString& input);
-    /// The end of the second pass: appends the last block to `checked` when it matches and no
-    /// text is missing; otherwise throws as verify() does.
+    /// The end of the second pass: appends what is held back and the last block to `checked`
+    /// when the last block matches and no text is missing; otherwise throws as verify() does.
     void endVerifying(std::string& checked, const QString& input);
     /// Throws what verify() throws: `input` changed after the first pass checked it.
     [[noreturn]] static void changed(const QString& input);
@@ -60,8 +62,10 @@ private:
     std::size_t tailUsed_ = 0;
     std::size_t inBlock_ = 0; // its length so far
     std::string pending_;     // the second pass: the block under way, wiped when done with
+    std::string held_;        // a whole block that ends the checked text, until the end is known
     std::vector<Digest> blocks_;
-    std::size_t next_ = 0; // the block the second pass checks next
+    std::size_t next_ = 0;     // the block the second pass checks next
+    bool lastIsEmpty_ = false; // the first pass's text ended on a whole block
 };
 
 } // namespace kelvane::cli
