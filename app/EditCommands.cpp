@@ -160,8 +160,7 @@ bool EditCommands::replacementFits()
     if (editor_.encode(findBar_->replacement()))
         return true;
     window_.statusBar()->showMessage(
-        tr("The replacement holds a character that Windows-1252 cannot hold; View > UTF-8 "
-           "shows the document in UTF-8, which holds every character."));
+        tr("Not replaced: it is not in Windows-1252; see View > UTF-8."));
     return false;
 }
 

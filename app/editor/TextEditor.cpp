@@ -711,8 +711,7 @@ void TextEditor::insertBytes(const std::string& bytes, bool replaced)
     d->history.closeTyping();
     d->edit(d->selectionStart(), d->selectionEnd() - d->selectionStart(), bytes, false);
     if (replaced)
-        d->refuse(tr("Pasted characters that Windows-1252 cannot hold were replaced by \"?\"; "
-                     "View > UTF-8 shows and takes every character."));
+        d->refuse(tr("Pasted as \"?\": not in Windows-1252; see View > UTF-8."));
 }
 
 void TextEditor::deleteSelection()

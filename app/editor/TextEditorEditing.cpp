@@ -100,8 +100,7 @@ void TextEditor::Private::typeText(const QString& text)
     }
     typeBytes(bytes);
     if (refused)
-        refuse(TextEditor::tr("A character that Windows-1252 cannot hold was not typed; View > "
-                              "UTF-8 shows the document in UTF-8, which holds every character."));
+        refuse(TextEditor::tr("Not typed: it is not in Windows-1252; see View > UTF-8."));
 }
 
 std::string TextEditor::Private::textToAnnounce(std::pair<std::size_t, std::size_t> range) const

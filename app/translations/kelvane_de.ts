@@ -422,8 +422,8 @@ Ihr Name ist kein gültiges UTF-8.</translation>
         <translation>%L1 Vorkommen ersetzt.</translation>
     </message>
     <message>
-        <source>The replacement holds a character that Windows-1252 cannot hold; View &gt; UTF-8 shows the document in UTF-8, which holds every character.</source>
-        <translation>Die Ersetzung enthält ein Zeichen, das Windows-1252 nicht fassen kann; Ansicht &gt; UTF-8 zeigt das Dokument in UTF-8, das jedes Zeichen fasst.</translation>
+        <source>Not replaced: it is not in Windows-1252; see View &gt; UTF-8.</source>
+        <translation>Nicht ersetzt: nicht in Windows-1252; siehe Ansicht &gt; UTF-8.</translation>
     </message>
 </context>
 <context>
@@ -751,12 +751,12 @@ Diesen Inhalt zurückschreiben, bevor die Datei geöffnet wird? Nein öffnet die
         <translation>Alles &amp;markieren</translation>
     </message>
     <message>
-        <source>Pasted characters that Windows-1252 cannot hold were replaced by &quot;?&quot;; View &gt; UTF-8 shows and takes every character.</source>
-        <translation>Eingefügte Zeichen, die Windows-1252 nicht fassen kann, wurden durch „?“ ersetzt; Ansicht &gt; UTF-8 zeigt und nimmt jedes Zeichen.</translation>
+        <source>Pasted as &quot;?&quot;: not in Windows-1252; see View &gt; UTF-8.</source>
+        <translation>Als „?“ eingefügt: nicht in Windows-1252; siehe Ansicht &gt; UTF-8.</translation>
     </message>
     <message>
-        <source>A character that Windows-1252 cannot hold was not typed; View &gt; UTF-8 shows the document in UTF-8, which holds every character.</source>
-        <translation>Ein Zeichen, das Windows-1252 nicht fassen kann, wurde nicht eingegeben; Ansicht &gt; UTF-8 zeigt das Dokument in UTF-8, das jedes Zeichen fasst.</translation>
+        <source>Not typed: it is not in Windows-1252; see View &gt; UTF-8.</source>
+        <translation>Nicht eingegeben: nicht in Windows-1252; siehe Ansicht &gt; UTF-8.</translation>
     </message>
 </context>
 <context>

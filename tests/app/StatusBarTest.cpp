@@ -13,6 +13,8 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void noteOfTheChangeItselfStays();
     void noteGoesAfterItsTime();
     void notFoundIsWholeBesideASelection();
+    void refusalNamesUtf8Whole_data();
+    void refusalNamesUtf8Whole();
 };
 
 namespace {
@@ -188,6 +192,49 @@ void StatusBarTest::notFoundIsWholeBesideASelection()
     form.editCommands().findBar().setNeedle(QStringLiteral("eleven"));
     form.editCommands().editFindNext->trigger();
     QCOMPARE(bar.currentMessage(), QStringLiteral("\"eleven\" was not found."));
+}
+
+void StatusBarTest::refusalNamesUtf8Whole_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("typed") << QStringLiteral("typed");
+    QTest::newRow("pasted") << QStringLiteral("pasted");
+    QTest::newRow("replacement") << QStringLiteral("replacement");
+}
+
+// A character that Windows-1252 cannot hold is refused with a note that says where UTF-8 is;
+// in the window's first size the bar cut those notes off before "View > UTF-8".
+void StatusBarTest::refusalNamesUtf8Whole()
+{
+    QFETCH(QString, how);
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Text1->setText("one two three");
+    form.viewWindows1252->trigger();
+    const QString wide = QString::fromUtf8("\u65e5");
+    if (how == QLatin1String("typed")) {
+        QTest::sendKeyEvent(QTest::KeyAction::Click, form.Text1, Qt::Key_unknown, wide,
+                            Qt::NoModifier);
+    } else if (how == QLatin1String("pasted")) {
+        QGuiApplication::clipboard()->setText(wide);
+        form.editCommands().editPaste->trigger();
+    } else {
+        FindBar& find = form.editCommands().findBar();
+        find.setNeedle(QStringLiteral("two"));
+        find.setReplacement(wide);
+        find.replaceOne->trigger();
+    }
+    QStatusBar& bar = *form.statusBar();
+    const QString note = bar.currentMessage();
+    QVERIFY2(note.contains(QStringLiteral("View > UTF-8")), qPrintable(note));
+    const auto* caret = bar.findChild<QLabel*>(QStringLiteral("caretStatus"));
+    QVERIFY(caret && caret->isVisible());
+    QVERIFY2(bar.fontMetrics().horizontalAdvance(note) <= caret->x() - 8,
+             qPrintable(QStringLiteral("\"%1\": %2 pixels before the caret's place at %3")
+                            .arg(note)
+                            .arg(bar.fontMetrics().horizontalAdvance(note))
+                            .arg(caret->x())));
 }
 
 QTEST_MAIN(StatusBarTest)
