@@ -5,9 +5,6 @@
 #include "TextCharset.h"
 #include "TextEditor.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -16,15 +13,6 @@
 namespace kelvane::bench {
 
 namespace {
-
-void sendKey(QWidget* widget, int key, const QString& text = {},
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(widget, &release);
-}
 
 // Prose of `size` bytes: the words, a blank between them, a line break after about
 // `lineBytes` bytes (none when 0).

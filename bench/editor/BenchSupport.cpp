@@ -1,5 +1,9 @@
 #include "BenchSupport.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <fstream>
 
 namespace kelvane::bench {
@@ -74,6 +78,14 @@ QString megabytes(std::size_t bytes)
     if (bytes >= 1'000'000)
         return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / 1e6, 0, 'g', 3);
     return QStringLiteral("%1 KB").arg(static_cast<double>(bytes) / 1e3, 0, 'g', 3);
+}
+
+void sendKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
 }
 
 } // namespace kelvane::bench

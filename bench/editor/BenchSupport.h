@@ -6,10 +6,13 @@
 #include "Timing.h"
 
 #include <QString>
+#include <Qt>
 
 #include <cstddef>
 #include <functional>
 #include <string>
+
+class QWidget;
 
 namespace kelvane::bench {
 
@@ -29,5 +32,9 @@ std::string tabsOnly(std::size_t size);
 std::string proseLines(std::size_t size);
 
 QString megabytes(std::size_t bytes);
+
+/// A press and a release of `key` sent straight to `widget`, as a keyboard would give them.
+void sendKey(QWidget* widget, int key, const QString& text = {},
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 } // namespace kelvane::bench
