@@ -309,30 +309,37 @@ TEST(TextBuffer, PlainTextOverSeveralWindowsIndexesAsCheckedText)
 {
     // Megabytes of plain text are indexed a window of a megabyte at a time, with a two-byte
     // letter across the first window's edge: the counts the scan for tabs and line feeds makes must
-    // give what checking every character gives.
+    // give what checking every character gives. The first 20 KB hold neither, so that with large
+    // blocks the scan sums the continuation bytes of many steps before it is asked for a count.
     std::string text = "a";
     for (int i = 0; text.size() < 2'500'000; ++i)
-        text += i % 40 == 39 ? "\n" : i % 17 == 16 ? "\t" : "\xd0\x9f\xd1\x80\xd0\xb8 ";
+        text += text.size() < 20'000 ? "\xd0\x9f\xd1\x80\xd0\xb8 "
+                : i % 40 == 39       ? "\n"
+                : i % 17 == 16       ? "\t"
+                                     : "\xd0\x9f\xd1\x80\xd0\xb8 ";
     while (!utf8::isContinuation(static_cast<unsigned char>(text[std::size_t(1) << 20])))
         text.insert(0, "a");
     bool plain = false;
     ASSERT_TRUE(utf8::isValid(text, nullptr, &plain));
     ASSERT_TRUE(plain);
-    TextBuffer counted;
-    counted.assign(text, Charset::Utf8, true);
     const TextBuffer checked(text, Charset::Utf8);
-    ASSERT_EQ(counted.characterCount(), checked.characterCount());
-    ASSERT_EQ(counted.lineCount(), checked.lineCount());
     std::vector<std::size_t> places;
     for (std::size_t pos = 0; pos < text.size(); pos += 997)
         places.push_back(pos);
     for (const std::size_t edge : {std::size_t(1) << 20, std::size_t(2) << 20})
         for (std::size_t pos = edge - 80; pos < edge + 80; ++pos)
             places.push_back(pos);
-    for (const std::size_t pos : places) {
-        ASSERT_EQ(counted.characterIndex(pos), checked.characterIndex(pos)) << "pos " << pos;
-        ASSERT_EQ(counted.column(pos), checked.column(pos)) << "pos " << pos;
-        ASSERT_EQ(counted.characterColumn(pos), checked.characterColumn(pos)) << "pos " << pos;
+    for (const std::size_t blockBytes : {TextBuffer::defaultBlockBytes, std::size_t(16384)}) {
+        TextBuffer counted;
+        counted.setBlockBytes(blockBytes);
+        counted.assign(text, Charset::Utf8, true);
+        ASSERT_EQ(counted.characterCount(), checked.characterCount()) << blockBytes;
+        ASSERT_EQ(counted.lineCount(), checked.lineCount()) << blockBytes;
+        for (const std::size_t pos : places) {
+            ASSERT_EQ(counted.characterIndex(pos), checked.characterIndex(pos)) << "pos " << pos;
+            ASSERT_EQ(counted.column(pos), checked.column(pos)) << "pos " << pos;
+            ASSERT_EQ(counted.characterColumn(pos), checked.characterColumn(pos)) << "pos " << pos;
+        }
     }
 }
 

@@ -20,7 +20,7 @@ struct BlockBuilder {
     BlockBuilder(Charset textCharset, std::size_t start, std::size_t length, std::size_t blockBytes,
                  Block first, Column firstCell, bool startsLine)
         : charset(textCharset), from(start), count(std::max<std::size_t>(1, length / blockBytes)),
-          spacing(length / count), counts(first), cell(firstCell), anchor(start), counted(start),
+          spacing(length / count), counts(first), cell(firstCell), anchor(start),
           lineStart(startsLine)
     {
         blocks.reserve(count);
@@ -43,16 +43,6 @@ struct BlockBuilder {
             anchor += n;
             return;
         }
-        if (plain) {
-            // The line feeds since the last count are characters too.
-            if (counted < anchor)
-                counts.units += utf8::measurePlain(s, counted - base, anchor - base).units;
-            const utf8::Measure m = utf8::measurePlain(s, anchor - base, to - base);
-            cell += Column{m.cells, m.cells};
-            counts.units += m.units;
-            anchor = counted = std::max(anchor, base + m.end);
-            return;
-        }
         const utf8::Measure m = detail::measure(charset, s, anchor - base, to - base);
         cell += TextBuffer::columnsOf(m, lineStart);
         counts.units += m.units;
@@ -72,14 +62,8 @@ struct BlockBuilder {
     void tabOrBreak(std::string_view s, std::size_t base, std::size_t pos)
     {
         cutUpTo(s, base, pos);
-        const bool tab = s[pos - base] == '\t';
-        // Plain text is counted where a block or a tab needs it, as a line feed does not.
-        if (plain && !tab) {
-            passBreak(s, base, pos);
-            return;
-        }
         advance(s, base, pos);
-        if (tab) {
+        if (s[pos - base] == '\t') {
             cell = cell.afterTab();
             ++counts.tabs;
             lineStart = false;
@@ -87,7 +71,7 @@ struct BlockBuilder {
             passBreak(s, base, pos);
         }
         ++counts.units;
-        anchor = counted = pos + 1;
+        anchor = pos + 1;
     }
     void passBreak(std::string_view s, std::size_t base, std::size_t pos)
     {
@@ -98,6 +82,36 @@ struct BlockBuilder {
             ++crLfs;
         anchor = pos + 1;
     }
+    // Plain text, read once (forEachTabOrLfCounting): `n` is the character starts from `from`
+    // to the place, where a character starts at each byte that is no continuation byte.
+    std::size_t nextCut() const { return next < count ? from + next * spacing : TextBuffer::npos; }
+    Column plainCell(std::size_t n) const
+    {
+        return cell + Column{n - anchorStarts, n - anchorStarts};
+    }
+    std::size_t plainCut(std::size_t at, std::size_t n)
+    {
+        blocks.push_back({at, counts.breaks, counts.tabs, firstUnits + n, counts.odd});
+        cells.push_back(plainCell(n));
+        ++next;
+        return nextCut();
+    }
+    void plainTabOrBreak(std::string_view s, std::size_t base, std::size_t pos, std::size_t n)
+    {
+        if (s[pos - base] == '\t') {
+            cell = plainCell(n).afterTab();
+            ++counts.tabs;
+        } else {
+            passBreak(s, base, pos);
+        }
+        anchorStarts = n + 1;
+    }
+    void plainFinish(std::size_t n)
+    {
+        counts.units = firstUnits + n;
+        endCell = plainCell(n);
+    }
+
     /// Cuts the rest and keeps the cell at `to`, the end of the stretch.
     void finish(std::string_view s, std::size_t base, std::size_t to)
     {
@@ -115,9 +129,10 @@ struct BlockBuilder {
     std::size_t next = 1;
     Block counts;
     Column cell;
-    std::size_t anchor;  // no tab or break from here to the byte looked at
-    std::size_t counted; // in plain text, counts.units holds the characters before here
-    bool lineStart;      // the anchor starts a line
+    std::size_t anchor; // no tab or break from here to the byte looked at
+    bool lineStart;     // the anchor starts a line
+    std::size_t firstUnits = counts.units;
+    std::size_t anchorStarts = 0; // in plain text, the character starts before the anchor
     std::size_t crLfs = 0;
     Column endCell;
     std::vector<Block> blocks;
@@ -129,11 +144,27 @@ void TextBuffer::index(std::size_t from, std::size_t to, BlockBuilder& builder) 
     // Windows of a megabyte, so that a stretch over many pieces is copied a part at a time.
     constexpr std::size_t window = std::size_t(1) << 20;
     std::size_t at = from;
+    std::size_t starts = 0; // plain text: the characters that start in [from, at)
     do {
         const std::size_t end = std::min(to, at + window);
         const std::size_t base = at >= reachBack ? at - reachBack : 0;
         const std::string_view s =
             bytes_.window(base, std::min(size(), end + reachBack) - base, scratch_);
+        if (builder.plain) {
+            const std::size_t before = starts;
+            starts += detail::forEachTabOrLfCounting(
+                s, at - base, end - base, builder.nextCut() - base,
+                [&](std::size_t i, std::size_t n) {
+                    builder.plainTabOrBreak(s, base, base + i, before + n);
+                },
+                [&](std::size_t i, std::size_t n) {
+                    return builder.plainCut(base + i, before + n) - base;
+                });
+            if (end == to)
+                builder.plainFinish(starts);
+            at = end;
+            continue;
+        }
         detail::forEachTabOrLf(s, at - base, end - base,
                                [&](std::size_t i) { builder.tabOrBreak(s, base, base + i); });
         if (end == to) {

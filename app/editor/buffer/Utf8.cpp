@@ -89,15 +89,6 @@ void append(std::string& out, char32_t c)
 
 namespace {
 
-// Without a popcount instruction (the build assumes none) the compiler's builtin is a call.
-inline unsigned bitCount(std::uint64_t x)
-{
-    x = x - ((x >> 1) & 0x5555555555555555u);
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
-}
-
 // For each byte of `x`, how many bits are set in it and the bytes below it.
 inline std::uint64_t runningBitCounts(std::uint64_t x)
 {

@@ -17,6 +17,16 @@ inline bool isContinuation(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
+/// The bits set in `x`. Without a popcount instruction (the build assumes none) the compiler's
+/// builtin is a call.
+inline unsigned bitCount(std::uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
+}
+
 /// One character: its code point (the byte itself when !valid) and its length in bytes.
 struct Unit {
     char32_t code = 0;
