@@ -122,13 +122,16 @@ RowLayout::Cut RowLayout::naturalEnd(const TextBuffer& buffer, std::size_t line,
         return {lineEnd, edge == lineEnd ? edgeAt : buffer.column(lineEnd)};
     // A blank at the edge hangs past it; else the row ends after its last blank, or at the edge
     // in a run with none. A blank that starts the row is no place to end it.
-    const char atEdge = buffer.at(edge);
-    if (isBlank(atEdge))
-        return {edge + 1,
-                atEdge == '\t' ? detail::nextTabStop(edgeAt, TextBuffer::tabWidth) : edgeAt + 1};
+    const TextBuffer::RowBreak near = buffer.lastBlankInBlock(start + 1, edge);
+    if (isBlank(near.atEdge))
+        return {edge + 1, near.atEdge == '\t' ? detail::nextTabStop(edgeAt, TextBuffer::tabWidth)
+                                              : edgeAt + 1};
     // No tab stands between the last blank and the edge.
-    if (const auto blank = lastBlank(buffer, start + 1, edge))
-        return {*blank + 1, edgeAt - buffer.cellsIn(*blank + 1, edge)};
+    if (near.blank)
+        return {*near.blank + 1, edgeAt - near.cellsAfter};
+    if (near.searched > start + 1)
+        if (const auto blank = lastBlank(buffer, start + 1, near.searched))
+            return {*blank + 1, edgeAt - buffer.cellsIn(*blank + 1, edge)};
     return {edge, edgeAt};
 }
 

@@ -376,6 +376,28 @@ std::size_t TextBuffer::cellsIn(std::size_t from, std::size_t to) const
     return utf8::measure(s, from - base, to - base).cells;
 }
 
+TextBuffer::RowBreak TextBuffer::lastBlankInBlock(std::size_t from, std::size_t edge) const
+{
+    // Read from the scan the row's other queries made, rather than through the pieces.
+    const std::size_t i = blockOf(edge);
+    const std::size_t start = blockStart(i);
+    const Scan& s = scan(i);
+    const std::size_t base = start - s.before;
+    RowBreak found;
+    found.atEdge = s.bytes[edge - base];
+    found.searched = std::max(from, start);
+    for (std::size_t at = edge; at > found.searched; --at) {
+        const char c = s.bytes[at - 1 - base];
+        if (c == ' ' || c == '\t') {
+            found.blank = at - 1;
+            found.cellsAfter =
+                detail::measure(charset_, s.bytes, at - base, edge - base, isPlainUtf8(s)).cells;
+            break;
+        }
+    }
+    return found;
+}
+
 void TextBuffer::skipToMark(const Scan& s, std::size_t& offset, std::size_t limit,
                             std::size_t target, std::size_t& cell)
 {

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,17 @@ public:
     /// The cells of the characters that start in [from, to), a stretch without tabs and line
     /// breaks (short: it is read whole).
     std::size_t cellsIn(std::size_t from, std::size_t to) const;
+    /// Where a row that reaches `edge` (a character start before size()) may end: the byte at
+    /// `edge`, and the last space or tab in [searched, edge) with the cells of the characters
+    /// between it and `edge`. The search runs back from `edge` to `from` within the block of
+    /// `edge` only (`searched` is where it stopped), as a row mostly lies in one.
+    struct RowBreak {
+        char atEdge = 0;
+        std::optional<std::size_t> blank;
+        std::size_t cellsAfter = 0;
+        std::size_t searched = 0;
+    };
+    RowBreak lastBlankInBlock(std::size_t from, std::size_t edge) const;
     /// The first character start in `line` at or after `cell`, past the combining marks that
     /// start there (but at the line's start); lineEnd() if none. `found`, when given, receives
     /// the cell where that position's character starts (column() of it).
