@@ -119,6 +119,13 @@ QString ms(double v)
     return QStringLiteral("%1 ms").arg(v, 0, 'f', v < 1 ? 3 : 1);
 }
 
+// A keystroke takes some ten microseconds: to a tenth of one, so that a ratio of two of them
+// is not moved by a tenth by the last digit.
+QString us(double milliseconds)
+{
+    return QStringLiteral("%1 us").arg(milliseconds * 1e3, 0, 'f', 1);
+}
+
 void print(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
@@ -158,11 +165,11 @@ void measureCharsets()
                                  "%10), find %7%9, %8 bytes per byte")
                       .arg(QString::fromLatin1(shape.name),
                            utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252"),
-                           ms(f.detectMs), ms(f.openMs), ms(f.endMs), ms(f.keystrokeMs),
+                           ms(f.detectMs), ms(f.openMs), ms(f.endMs), us(f.keystrokeMs),
                            ms(f.findMs))
                       .arg(f.bytesPerByte, 0, 'f', 3)
                       .arg(f.found ? QString() : QStringLiteral(" (not found)"))
-                      .arg(ms(f.keystrokeMedianMs)));
+                      .arg(us(f.keystrokeMedianMs)));
         }
     }
 }
