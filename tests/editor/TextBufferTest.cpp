@@ -104,11 +104,12 @@ void expectMatchesModel(const TextBuffer& buffer, const std::string& model)
                 const std::size_t expected = k < at.size() ? at[k] : end;
                 ASSERT_EQ(buffer.positionAtCell(line, cell), expected)
                     << "line " << line << " cell " << cell;
-                if (before < at.size()) {
+                // Twice, as a keystroke lays out its rows: the second from the edges the block's
+                // scan keeps, which the edits between two checks must not leave stale.
+                for (int ask = 0; ask < 2 && before < at.size(); ++ask)
                     ASSERT_EQ(buffer.positionAtCell(line, cell, at[before], cellAt[before]),
                               expected)
                         << "line " << line << " cell " << cell << " from " << at[before];
-                }
             }
         }
         for (std::size_t pos = starts[line]; pos <= end; ++pos) {

@@ -135,6 +135,7 @@ const TextBuffer::Scan& TextBuffer::scan(std::size_t i, bool edited) const
     s.tabEnds.clear();
     s.marks.clear();
     s.markCells.clear();
+    s.edges.fill({});
     s.counts = {};
     const Block first = block(i);
     const Block after = block(i + 1);
@@ -438,16 +439,29 @@ std::size_t TextBuffer::positionAtCell(std::size_t line, std::size_t cell, std::
             limit = std::min<std::size_t>(
                 limit, *brk - (*brk > 0 && s.bytes[s.before + *brk - 1] == '\r' ? 1 : 0));
         std::size_t pos = 0;
+        Scan::Edge* edge = nullptr; // where a plain block keeps this edge
+        const std::size_t need = cell - reached;
         if (charset_ == Charset::Windows1252) {
-            pos = std::min(from + (cell - reached), start + limit);
+            pos = std::min(from + need, start + limit);
             reached += pos - from;
         } else {
+            edge = &s.edges[(at / 16) % s.edges.size()];
+            if (edge->at == at && edge->need == need) {
+                if (found)
+                    *found = cell;
+                return start + edge->pos;
+            }
             // A row's bytes from its start: the scan's marks would save little.
             pos = start - s.before +
                   utf8::advancePlain(s.bytes, s.before + at, s.before + limit, reached, cell);
+            if (need > ~std::uint32_t(0))
+                edge = nullptr;
         }
         // Inside the stretch, the character there is one of this block's: no mark follows.
         if (reached == cell && pos < start + limit) {
+            if (edge)
+                *edge = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(need),
+                         static_cast<std::uint32_t>(pos - start)};
             if (found)
                 *found = cell;
             return pos;

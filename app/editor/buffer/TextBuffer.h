@@ -249,6 +249,15 @@ private:
         std::vector<Column> markCells;
         Block counts; // of the block alone, start its size
         Column endCell;
+        // In plain UTF-8, the row edges found in this block: from `at`, passing `need` character
+        // starts, the character at `pos` (offsets from the block's start). One keystroke lays out
+        // the rows around the caret several times, and each edge is a count of its row's bytes.
+        struct Edge {
+            std::uint32_t at = ~std::uint32_t(0);
+            std::uint32_t need = 0;
+            std::uint32_t pos = 0;
+        };
+        mutable std::array<Edge, 64> edges{};
     };
     static constexpr std::size_t npos = ~std::size_t(0);
     // How far a character reaches past its first byte.
