@@ -22,6 +22,17 @@ inline std::size_t nextTabStop(std::size_t cell, std::size_t width)
     return cell + width - cell % width;
 }
 
+#if defined(__SSE2__)
+/// The byte masks of four 16-byte compares as one 64-bit mask, the first in the low bits.
+inline unsigned long long mask64(__m128i a, __m128i b, __m128i c, __m128i d)
+{
+    return static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
+           static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
+           static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
+           static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
+}
+#endif
+
 /// Calls `f(i)` for the offset of each tab and LF in [from, to) of `bytes`, in order.
 template <typename F>
 void forEachTabOrLf(std::string_view bytes, std::size_t from, std::size_t to, F&& f)
@@ -42,12 +53,7 @@ void forEachTabOrLf(std::string_view bytes, std::size_t from, std::size_t to, F&
         const __m128i d = hits(i + 48);
         if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0)
             continue;
-        auto mask =
-            static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
-            static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
-            static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
-            static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
-        for (; mask != 0; mask &= mask - 1)
+        for (auto mask = mask64(a, b, c, d); mask != 0; mask &= mask - 1)
             f(i + static_cast<std::size_t>(__builtin_ctzll(mask)));
     }
 #endif
@@ -82,12 +88,6 @@ std::size_t forEachTabOrLfCounting(std::string_view bytes, std::size_t from, std
                          static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
         pending = zero;
         pendingChunks = 0;
-    };
-    auto mask64 = [](__m128i a, __m128i b, __m128i c, __m128i d) {
-        return static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
-               static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
-               static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
-               static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
     };
     for (; i + 64 <= to; i += 64) {
         __m128i v[4];
