@@ -551,9 +551,8 @@ void OverwriteChecksTest::stillEncryptedNoteShowsWhole()
                  note.endsWith(QStringLiteral(" on disk is still encrypted.")) &&
                  note.contains(QChar(0x2026)),
              qPrintable(note));
-    const auto* caret = bar.findChild<QWidget*>(QStringLiteral("caretStatus"));
-    QVERIFY(caret && caret->isVisible());
-    QVERIFY2(bar.fontMetrics().horizontalAdvance(note) <= caret->x() - 8, qPrintable(note));
+    const QString cut = noteCutShort(bar);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 QTEST_MAIN(OverwriteChecksTest)

@@ -181,12 +181,8 @@ void StatusBarTest::notFoundIsWholeBesideASelection()
     QVERIFY2(note.startsWith(QStringLiteral("\"not")) &&
                  note.endsWith(QStringLiteral("\" was not found.")) && note.contains(QChar(0x2026)),
              qPrintable(note));
-    const auto* caret = bar.findChild<QLabel*>(QStringLiteral("caretStatus"));
-    QVERIFY(caret && caret->isVisible());
-    QVERIFY2(bar.fontMetrics().horizontalAdvance(note) <= caret->x() - 8,
-             qPrintable(QStringLiteral("%1 pixels before the caret's place at %2")
-                            .arg(bar.fontMetrics().horizontalAdvance(note))
-                            .arg(caret->x())));
+    const QString cut = noteCutShort(bar);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 
     // A text that fits is said whole.
     form.editCommands().findBar().setNeedle(QStringLiteral("eleven"));
@@ -228,13 +224,8 @@ void StatusBarTest::refusalNamesUtf8Whole()
     QStatusBar& bar = *form.statusBar();
     const QString note = bar.currentMessage();
     QVERIFY2(note.contains(QStringLiteral("View > UTF-8")), qPrintable(note));
-    const auto* caret = bar.findChild<QLabel*>(QStringLiteral("caretStatus"));
-    QVERIFY(caret && caret->isVisible());
-    QVERIFY2(bar.fontMetrics().horizontalAdvance(note) <= caret->x() - 8,
-             qPrintable(QStringLiteral("\"%1\": %2 pixels before the caret's place at %3")
-                            .arg(note)
-                            .arg(bar.fontMetrics().horizontalAdvance(note))
-                            .arg(caret->x())));
+    const QString cut = noteCutShort(bar);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 QTEST_MAIN(StatusBarTest)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -130,6 +131,21 @@ QStringList cutCaptions(const QWidget& dialog, int* checked)
             ++*checked;
     }
     return cut;
+}
+
+QString noteCutShort(const QStatusBar& bar)
+{
+    const QString note = bar.currentMessage();
+    const auto* caret = bar.findChild<QLabel*>(QStringLiteral("caretStatus"));
+    if (!caret || !caret->isVisible())
+        return QStringLiteral("no caret's place is shown beside \"%1\"").arg(note);
+    const int width = bar.fontMetrics().horizontalAdvance(note);
+    if (width <= caret->x() - 8)
+        return {};
+    return QStringLiteral("\"%1\": %2 pixels before the caret's place at %3")
+        .arg(note)
+        .arg(width)
+        .arg(caret->x());
 }
 
 QStringList findBarItemsCutShort(kelvane::Form1& form, bool replace, int width)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QStatusBar>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -54,6 +55,10 @@ QStringList cutCaptions(const QWidget& dialog, int* checked = nullptr);
 /// box or label narrower than it wants or outside the bar, an item behind the bar's extension
 /// button, a button of a hidden action that shows.
 QStringList findBarItemsCutShort(kelvane::Form1& form, bool replace, int width = 0);
+
+/// Empty when the status bar's note is drawn whole before the caret's place (the bar cuts a
+/// note off at its first permanent widget); otherwise the note, its width and the room it had.
+QString noteCutShort(const QStatusBar& bar);
 
 /// Points XDG_CONFIG_HOME and XDG_STATE_HOME at a fresh folder for its lifetime, with the
 /// settings file holding `settings` (no file when it is empty).
